@@ -1,0 +1,31 @@
+#include "app/application.h"
+
+#include "app/prompt.h"
+
+#include <exception>
+
+namespace rq7 {
+
+Rq7Application::Rq7Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("rq7cfg"));
+}
+
+bool Rq7Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        showException(e.what());
+    } catch (...) {
+        showException("Unknown exception");
+    }
+    return false;
+}
+
+void Rq7Application::showException(const char *what)
+{
+    prompt().message(QString::fromLocal8Bit(what), QStringLiteral("rq7cfg"), Icon::Critical, Buttons::Ok);
+}
+
+} // namespace rq7

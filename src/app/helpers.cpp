@@ -1,0 +1,149 @@
+#include "app/helpers.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace rq7 {
+
+Date DayToDate(std::uint32_t n)
+{
+    Date d;
+    // Whole four-year cycles first, so a wild day number costs nothing.
+    const std::uint32_t cycle = 366 + 3 * 365;
+    if (n > cycle) {
+        const std::uint32_t k = (n - 1) / cycle;
+        n -= k * cycle;
+        d.year += static_cast<int>(4 * k);
+    }
+    for (;;) {
+        const std::uint32_t len = ((d.year - 2000) % 4 == 0) ? 366 : 365;
+        if (n <= len)
+            break;
+        n -= len;
+        ++d.year;
+    }
+    static const int monthLen[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    d.month = 1;
+    for (int m = 0; m < 11; ++m) {
+        std::uint32_t len = static_cast<std::uint32_t>(monthLen[m]);
+        if (m == 1 && d.year % 4 == 0)
+            len = 29;
+        if (n <= len)
+            break;
+        n -= len;
+        ++d.month;
+    }
+    d.day = static_cast<int>(n);
+    return d;
+}
+
+Clock SecondsToTime(std::uint32_t s)
+{
+    return Clock{s / 3600u, (s % 3600u) / 60u, s % 60u};
+}
+
+QString formatLimit(double value)
+{
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%1.4f", value);
+    std::string t(buf);
+    // Locale-proof: a C library set to a comma locale must not leak in here.
+    for (char &c : t)
+        if (c == ',')
+            c = '.';
+    while (t.size() >= 2) {
+        const std::size_t n = t.size();
+        if (t[n - 1] == '0' && t[n - 2] != '.') {
+            t.pop_back();
+            continue;
+        }
+        if (t[n - 2] == '.' && t[n - 1] == '0')
+            t.resize(n - 2);
+        break;
+    }
+    return QString::fromLatin1(t.c_str());
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string prepared(const QByteArray &text, std::size_t &pos)
+{
+    std::string s(text.constData(), static_cast<std::size_t>(text.size()));
+    for (char &c : s)
+        if (c == ',')
+            c = '.';
+    pos = 0;
+    while (pos < s.size() && isBlank(s[pos]))
+        ++pos;
+    return s;
+}
+
+} // namespace
+
+double scanFloat(const QByteArray &text, bool *ok)
+{
+    std::size_t pos;
+    const std::string s = prepared(text, pos);
+    const char *first = s.data() + pos;
+    const char *last = s.data() + s.size();
+    bool negative = false;
+    if (first < last && (*first == '+' || *first == '-')) {
+        negative = *first == '-';
+        ++first;
+    }
+    double v = 0.0;
+    auto res = std::from_chars(first, last, v, std::chars_format::general);
+    const bool read = res.ec == std::errc() || res.ec == std::errc::result_out_of_range;
+    if (ok)
+        *ok = read && res.ptr != first;
+    if (!read || res.ptr == first)
+        return 0.0;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Like strtod: too big saturates to infinity, too small to zero.
+        std::string digits(first, res.ptr);
+        std::size_t e = digits.find_first_of("eE");
+        bool tiny = e != std::string::npos && digits.find('-', e) != std::string::npos;
+        v = tiny ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -v : v;
+}
+
+double scanFloat(const QString &text, bool *ok) { return scanFloat(text.toLatin1(), ok); }
+
+int scanInt(const QByteArray &text, bool *ok)
+{
+    std::size_t pos;
+    const std::string s = prepared(text, pos);
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        negative = s[pos] == '-';
+        ++pos;
+    }
+    long long v = 0;
+    std::size_t start = pos;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+        if (v <= static_cast<long long>(INT_MAX) + 1)
+            v = v * 10 + (s[pos] - '0');
+        ++pos;
+    }
+    if (ok)
+        *ok = pos > start;
+    if (pos == start)
+        return 0;
+    if (negative)
+        v = -v;
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+int scanInt(const QString &text, bool *ok) { return scanInt(text.toLatin1(), ok); }
+
+} // namespace rq7

@@ -1,0 +1,61 @@
+#include "app/prompt.h"
+
+#include <QStringList>
+#include <cstdio>
+
+namespace rq7 {
+namespace {
+
+// Used only when no GUI is linked in: answers like a user pressing Escape.
+class SilentPrompt : public Prompt {
+public:
+    Answer message(const QString &text, const QString &caption, Icon, Buttons buttons) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return buttons == Buttons::Ok ? Answer::Ok : (buttons == Buttons::YesNo ? Answer::No : Answer::Cancel);
+    }
+    QString chooseFile(const FileRequest &) override { return {}; }
+    bool setupPrinter(QPrinter &, const QString &) override { return false; }
+};
+
+Prompt *g_installed = nullptr;
+PromptFactory g_factory = nullptr;
+
+} // namespace
+
+Prompt &prompt()
+{
+    if (g_installed)
+        return *g_installed;
+    static Prompt *fallback = nullptr;
+    if (!fallback) {
+        if (g_factory)
+            fallback = g_factory();
+        else {
+            static SilentPrompt silent;
+            return silent;
+        }
+    }
+    return *fallback;
+}
+
+void setPrompt(Prompt *p) { g_installed = p; }
+void setDefaultPromptFactory(PromptFactory f) { g_factory = f; }
+
+QString qtFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        QString label = parts[i].trimmed();
+        // Qt takes the patterns from the parentheses of the label.
+        if (!label.contains(QStringLiteral("(%1)").arg(patterns)))
+            label += QStringLiteral(" (%1)").arg(patterns);
+        out << label;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace rq7

@@ -1,0 +1,52 @@
+#pragma once
+// The start window: intro picture, the hidden message labels whose captions
+// are the program's messages, and the start-up timers.
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace rq7 {
+
+class TForm0 : public QWidget {
+    Q_OBJECT
+public:
+    TForm0();
+
+    // Caption of a message label ("Msg4", "Msk19"); empty for an unknown name.
+    QString caption(const QString &label) const;
+    // Replaces a message label's caption; false for an unknown name.
+    bool setCaption(const QString &label, const QString &text);
+
+    QLabel *Image1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    int StartCount = 0;
+    int SearchCount = 0;
+
+    // Applies the language file (mode 1 at start-up); run at intro tick 2.
+    static std::function<void(int)> languageLoader;
+    // The automatic port search run by Timer2; installed by the main window.
+    static std::function<void()> portSearch;
+
+public slots:
+    void Timer1Timer();
+    void Timer2Timer();
+
+private:
+    void showIntroPicture();
+};
+
+// The default captions of the message labels, in label order.
+struct MessageLabel {
+    const char *name;
+    const char *caption;
+};
+const MessageLabel *messageLabels(int *count);
+
+// The caption of a message label of the start window at this moment; every
+// message box takes its text from here so the language file translates it.
+QString Msg(const char *label);
+
+} // namespace rq7

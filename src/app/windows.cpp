@@ -1,0 +1,53 @@
+#include "app/windows.h"
+
+#include "app/tform0.h"
+#include "charts/taboutbox.h"
+#include "charts/tgform1.h"
+#include "charts/tgform2.h"
+#include "charts/tgraphform.h"
+#include "charts/tpreviewform.h"
+#include "langtool/tform2.h"
+#include "link/trsform.h"
+#include "logger/tmemoform.h"
+#include "measure/tform1.h"
+#include "menusetup/tmenuform.h"
+#include "tables/ttable1form.h"
+#include "tables/ttable2form.h"
+
+namespace rq7 {
+namespace {
+Windows g_windows;
+QList<QWidget *> g_order;
+
+template <class T> T *make(T *&slot)
+{
+    slot = new T();
+    g_order << slot;
+    return slot;
+}
+} // namespace
+
+const Windows &windows() { return g_windows; }
+QList<QWidget *> windowSet() { return g_order; }
+
+void createWindows()
+{
+    if (!g_order.isEmpty())
+        return;
+    Windows &w = g_windows;
+    make(w.Form0);
+    make(w.Form1);
+    make(w.RSForm);
+    make(w.TABLE1Form);
+    make(w.MENUForm);
+    make(w.MEMOForm);
+    make(w.AboutBox);
+    make(w.GForm1);
+    make(w.GForm2);
+    make(w.TABLE2Form);
+    make(w.GraphForm);
+    make(w.PreviewForm);
+    make(w.Form2);
+}
+
+} // namespace rq7
