@@ -1,14 +1,290 @@
 #include "link/trsform.h"
 
+#include "app/hover.h"
 #include "app/plainwindow.h"
 #include "app/windowpos.h"
+#include "link/comlink.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
 
 namespace rq7 {
 
+std::function<void()> TRSForm::showTab;
+
+// The 100 entries "OFF", "COM 1" .. "COM 99"; black when the port opened the
+// last time it was tried, silver otherwise; the device path as tooltip.
+class ComListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : kComEntries; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const int n = index.row();
+        if (!index.isValid() || n < 0 || n >= kComEntries)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return n == 0 ? QStringLiteral("OFF") : QStringLiteral("COM %1").arg(n);
+        case Qt::ToolTipRole:
+            return n == 0 ? QVariant() : QVariant(comPortPath(n));
+        case Qt::ForegroundRole:
+            return QColor(link().PortPresent[n] ? QColor(0, 0, 0) : QColor(192, 192, 192));
+        default:
+            return {};
+        }
+    }
+    void refresh() { emit dataChanged(index(0), index(kComEntries - 1)); }
+};
+
+namespace {
+// Keeps the entry's own colour when selected, as the list draws it.
+class ComDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opt, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(opt, index);
+        const QColor c = index.data(Qt::ForegroundRole).value<QColor>();
+        opt->palette.setColor(QPalette::HighlightedText, c);
+        opt->palette.setColor(QPalette::Text, c);
+    }
+};
+} // namespace
+
+Circle::Circle(const QColor &colour, QWidget *parent) : QWidget(parent), m_colour(colour)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Circle::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(m_colour);
+    p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+}
+
 TRSForm::TRSForm()
 {
-    setUpWindow(this, QStringLiteral("RSForm"), QStringLiteral("COM Port Set"), 250, 430);
+    setUpWindow(this, QStringLiteral("RSForm"), QStringLiteral("COM Port Set"), 250, 330);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    Label1 = new QLabel(QStringLiteral("COM"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label1->setGeometry(16, 8, 80, 18);
+    Label1->installEventFilter(this);
+
+    m_model = new ComListModel(this);
+    COM = new QListView(this);
+    COM->setObjectName(QStringLiteral("COM"));
+    COM->setModel(m_model);
+    COM->setItemDelegate(new ComDelegate(COM));
+    COM->setSelectionMode(QAbstractItemView::SingleSelection);
+    COM->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    COM->setGeometry(16, 28, 90, 280);
+    COM->setAccessibleDescription(QStringLiteral("COM port list"));
+    Label1->setBuddy(COM);
+    COM->setCurrentIndex(m_model->index(0));
+    connect(COM->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!m_selecting)
+            COMClick();
+    });
+
+    Baud = new QGroupBox(QStringLiteral("Baud"), this);
+    Baud->setObjectName(QStringLiteral("Baud"));
+    Baud->setGeometry(120, 8, 116, 52);
+    BaudItem = new QRadioButton(QStringLiteral("230.400"), Baud);
+    BaudItem->setObjectName(QStringLiteral("BaudItem"));
+    BaudItem->setChecked(true);
+    BaudItem->setGeometry(10, 22, 100, 22);
+    Baud->setEnabled(false);
+    connect(BaudItem, &QRadioButton::clicked, this, &TRSForm::BaudClick);
+
+    Connection = new QGroupBox(QStringLiteral("Connection"), this);
+    Connection->setObjectName(QStringLiteral("Connection"));
+    Connection->setGeometry(120, 68, 116, 150);
+    Shape1 = new Circle(QColor(255, 0, 0), Connection);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setAccessibleDescription(QStringLiteral("red circle: the device does not answer"));
+    Shape1->setGeometry(43, 22, 30, 30);
+    Shape1->hide();
+    Shape2 = new Circle(QColor(0, 255, 0), Connection);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setAccessibleDescription(QStringLiteral("green circle: the device answers"));
+    Shape2->setGeometry(43, 22, 30, 30);
+    Shape2->hide();
+    Stop = new QCheckBox(QStringLiteral("Stop"), Connection);
+    Stop->setObjectName(QStringLiteral("Stop"));
+    Stop->setGeometry(10, 62, 96, 22);
+    Suchen = new QPushButton(QStringLiteral("Find COM"), Connection);
+    Suchen->setObjectName(QStringLiteral("Suchen"));
+    Suchen->setGeometry(10, 100, 96, 30);
+    connect(Suchen, &QPushButton::clicked, this, &TRSForm::SuchenxClick);
+
+    OKBtn = new QPushButton(QStringLiteral("O.K."), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(120, 278, 116, 30);
+    connect(OKBtn, &QPushButton::clicked, this, &TRSForm::OKBtnxClick);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(120, 226, 116, 44);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setText(QStringLiteral("RQ7100"));
+    Image1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128); font-weight: bold;"));
+    Image1->setAccessibleDescription(QStringLiteral("device picture"));
+    auto *bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameShape(QFrame::Box);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setGeometry(118, 224, 120, 48);
+
+    hover = new HoverGroup(this);
+    hover->addButton(Suchen);
+    hover->addButton(Stop);
+    hover->addButton(OKBtn);
+    hover->addSurface(Connection);
+
+    ComLinkState &l = link();
+    l.portChanged = [this](bool open) { Baud->setEnabled(open); };
+    auto previous = l.indicatorChanged;
+    l.indicatorChanged = [this, previous](EchoState s) {
+        showIndicator();
+        if (previous)
+            previous(s);
+    };
+
     LoadWindowPos(QStringLiteral("rq7cfg2.pos"), this);
+}
+
+void TRSForm::showIndicator()
+{
+    const EchoState s = link().echo;
+    Shape1->setVisible(s == EchoState::NoEcho);
+    Shape2->setVisible(s == EchoState::Echo);
+}
+
+void TRSForm::selectEntry(int n)
+{
+    m_selecting = true;
+    COM->setCurrentIndex(m_model->index(qBound(0, n, kComEntries - 1)));
+    m_selecting = false;
+    link().selection = selectedEntry();
+}
+
+int TRSForm::selectedEntry() const
+{
+    const QModelIndex i = COM->currentIndex();
+    return i.isValid() ? i.row() : 0;
+}
+
+void TRSForm::refreshList() { m_model->refresh(); }
+
+bool TRSForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease)
+        COMClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TRSForm::COMClick()
+{
+    ComClose();
+    link().selection = selectedEntry();
+    ComOpen();
+    link().PortPresent[selectedEntry()] = ComHandle();
+    refreshList();
+    if (ComIdentify())
+        ShowEcho();
+    else
+        ShowNoEcho();
+}
+
+void TRSForm::BaudClick()
+{
+    ComClose();
+    Baud->setEnabled(false);
+}
+
+void TRSForm::OKBtnxClick()
+{
+    ComClose();
+    link().selection = selectedEntry();
+    ComOpen();
+    if (ComHandle())
+        hide();
+}
+
+void TRSForm::SuchenxClick()
+{
+    Stop->setChecked(false);
+    ComFind();
+}
+
+bool TRSForm::ComFind()
+{
+    ComLinkState &l = link();
+    // First pass: which ports open at all.
+    for (int i = 1; i <= 99; ++i) {
+        QApplication::processEvents();
+        if (Stop->isChecked())
+            break;
+        selectEntry(i);
+        ComOpen();
+        l.PortPresent[i] = ComHandle();
+        refreshList();
+    }
+    l.PortPresent[0] = true;
+    if (ComHandle()) {
+        selectEntry(0);
+        ComOpen();
+    }
+    refreshList();
+    // Second pass, from the top down: ask each openable port.
+    for (int i = 1; i <= 99; ++i) {
+        QApplication::processEvents();
+        if (Stop->isChecked())
+            break;
+        const int n = 100 - i;
+        if (!l.PortPresent[n])
+            continue;
+        selectEntry(n);
+        ComOpen();
+        if (ComIdentify()) {
+            QApplication::processEvents();
+            if (showTab)
+                showTab();
+            ShowEcho();
+            QApplication::processEvents();
+            hide();
+            return true;
+        }
+    }
+    l.PortPresent[0] = true;
+    if (ComHandle()) {
+        selectEntry(0);
+        ComOpen();
+    }
+    refreshList();
+    ShowNoEcho();
+    return false;
 }
 
 } // namespace rq7

@@ -1,13 +1,76 @@
 #pragma once
-// The COM port window: port choice and the search for the device.
+// The COM port window: port choice, the device search, and the red and green
+// circles that tell whether the device answers.
 #include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListView;
+class QPushButton;
+class QRadioButton;
 
 namespace rq7 {
+
+class ComListModel;
+class HoverGroup;
+
+// A filled circle, the design's shape control.
+class Circle : public QWidget {
+public:
+    Circle(const QColor &colour, QWidget *parent);
+    QColor colour() const { return m_colour; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor m_colour;
+};
 
 class TRSForm : public QWidget {
     Q_OBJECT
 public:
     TRSForm();
+
+    QListView *COM = nullptr;
+    QLabel *Label1 = nullptr;
+    QGroupBox *Baud = nullptr;
+    QRadioButton *BaudItem = nullptr;
+    QGroupBox *Connection = nullptr;
+    Circle *Shape1 = nullptr; // red: device silent
+    Circle *Shape2 = nullptr; // green: device answers
+    QCheckBox *Stop = nullptr;
+    QPushButton *Suchen = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QLabel *Image1 = nullptr;
+    HoverGroup *hover = nullptr;
+
+    // The main window's ShowTab with its selected tab; run when a search finds the device.
+    static std::function<void()> showTab;
+
+    // Selects list entry n as the program does (no click handling).
+    void selectEntry(int n);
+    int selectedEntry() const;
+    // Redraws the entries after PortPresent changed.
+    void refreshList();
+
+    bool ComFind();
+
+public slots:
+    void COMClick();
+    void BaudClick();
+    void OKBtnxClick();
+    void SuchenxClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showIndicator();
+    ComListModel *m_model = nullptr;
+    bool m_selecting = false;
 };
 
 } // namespace rq7

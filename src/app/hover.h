@@ -1,0 +1,32 @@
+#pragma once
+// The look of the program's buttons: blue captions that turn red while the
+// mouse is over them, and blue again when the mouse moves over the
+// surrounding panel or window (which also brings the window to the front).
+#include <QList>
+#include <QObject>
+
+class QWidget;
+
+namespace rq7 {
+
+inline const char *kBlueCaption = "color: rgb(0, 0, 255);";
+inline const char *kRedCaption = "color: rgb(255, 0, 0);";
+
+class HoverGroup : public QObject {
+    Q_OBJECT
+public:
+    explicit HoverGroup(QWidget *window);
+    void addButton(QWidget *button);   // shown blue, red while hovered
+    void addSurface(QWidget *surface); // mouse moves here reset the flagged buttons
+    bool isFlagged(QWidget *button) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    QList<QWidget *> m_buttons;
+    QList<QWidget *> m_flagged;
+};
+
+} // namespace rq7
