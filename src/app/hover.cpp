@@ -5,7 +5,7 @@
 
 namespace rq7 {
 
-HoverGroup::HoverGroup(QWidget *window) : QObject(window), m_window(window) { addSurface(window); }
+HoverGroup::HoverGroup(QWidget *window, bool raiseOnReset) : QObject(window), m_window(window), m_raise(raiseOnReset) {}
 
 void HoverGroup::addButton(QWidget *button)
 {
@@ -35,8 +35,10 @@ bool HoverGroup::eventFilter(QObject *watched, QEvent *event)
         for (QWidget *b : std::as_const(m_flagged))
             b->setStyleSheet(QString::fromLatin1(kBlueCaption));
         m_flagged.clear();
-        m_window->show();
-        m_window->raise();
+        if (m_raise) {
+            m_window->show();
+            m_window->raise();
+        }
     }
     return false;
 }

@@ -15,7 +15,8 @@ inline const char *kRedCaption = "color: rgb(255, 0, 0);";
 class HoverGroup : public QObject {
     Q_OBJECT
 public:
-    explicit HoverGroup(QWidget *window);
+    // raiseOnReset: the reset also brings the window to the front.
+    HoverGroup(QWidget *window, bool raiseOnReset);
     void addButton(QWidget *button);   // shown blue, red while hovered
     void addSurface(QWidget *surface); // mouse moves here reset the flagged buttons
     bool isFlagged(QWidget *button) const;
@@ -25,6 +26,7 @@ protected:
 
 private:
     QWidget *m_window;
+    bool m_raise;
     QList<QWidget *> m_buttons;
     QList<QWidget *> m_flagged;
 };

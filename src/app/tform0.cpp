@@ -2,6 +2,7 @@
 
 #include "app/windows.h"
 #include "app/workdir.h"
+#include "link/trsform.h"
 #include "measure/tform1.h"
 
 #include <QDir>
@@ -9,12 +10,12 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QScreen>
+#include <QCheckBox>
 #include <QTimer>
 
 namespace rq7 {
 
 std::function<void(int)> TForm0::languageLoader;
-std::function<void()> TForm0::portSearch;
 
 namespace {
 
@@ -55,6 +56,7 @@ const MessageLabel kLabels[] = {
 };
 
 constexpr int kIntroTicks = 30;
+constexpr int kMaxSearches = 201;
 
 } // namespace
 
@@ -158,8 +160,28 @@ void TForm0::Timer1Timer()
 
 void TForm0::Timer2Timer()
 {
-    if (portSearch)
-        portSearch();
+    TRSForm *rs = windows().RSForm;
+    if (!rs)
+        return;
+    if (rs->Stop->isChecked()) {
+        Timer2->stop(); // the automatic search ends for good
+        return;
+    }
+    ++SearchCount;
+    Timer2->stop();
+    if (rs->ComFind()) {
+        rs->hide();
+        if (TForm1 *main = windows().Form1) {
+            main->Process->setChecked(true);
+            main->Timer1->start();
+        }
+        return;
+    }
+    // The first failure is silent; the second brings up the port choice.
+    if (SearchCount == 2)
+        rs->show();
+    if (SearchCount <= kMaxSearches - 1)
+        Timer2->start();
 }
 
 QString Msg(const char *label)

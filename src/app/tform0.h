@@ -27,8 +27,6 @@ public:
 
     // Applies the language file (mode 1 at start-up); run at intro tick 2.
     static std::function<void(int)> languageLoader;
-    // The automatic port search run by Timer2; installed by the main window.
-    static std::function<void()> portSearch;
 
 public slots:
     void Timer1Timer();

@@ -14,6 +14,8 @@
 #include "tables/ttable1form.h"
 #include "tables/ttable2form.h"
 
+#include <QTimer>
+
 namespace rq7 {
 namespace {
 Windows g_windows;
@@ -48,6 +50,22 @@ void createWindows()
     make(w.GraphForm);
     make(w.PreviewForm);
     make(w.Form2);
+}
+
+} // namespace rq7
+
+namespace rq7 {
+
+void StopTransferTimers()
+{
+    const Windows &w = g_windows;
+    for (QTimer *t : {w.MENUForm ? w.MENUForm->Timer1 : nullptr, w.MENUForm ? w.MENUForm->Timer2 : nullptr,
+                      w.MENUForm ? w.MENUForm->Timer3 : nullptr, w.MEMOForm ? w.MEMOForm->Timer1 : nullptr,
+                      w.MEMOForm ? w.MEMOForm->Timer2 : nullptr, w.MEMOForm ? w.MEMOForm->Timer3 : nullptr,
+                      w.Form0 ? w.Form0->Timer1 : nullptr, w.Form0 ? w.Form0->Timer2 : nullptr,
+                      w.Form1 ? w.Form1->Timer1 : nullptr})
+        if (t)
+            t->stop();
 }
 
 } // namespace rq7

@@ -43,5 +43,8 @@ const Windows &windows();
 QList<QWidget *> windowSet();
 // Creates the thirteen windows in their order; a second call does nothing.
 void createWindows();
+// Stops every timer that uses the port: the worker windows' transfer timers,
+// the start window's two timers and the measurement poll.
+void StopTransferTimers();
 
 } // namespace rq7

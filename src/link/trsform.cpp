@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
@@ -63,20 +62,6 @@ protected:
     }
 };
 } // namespace
-
-Circle::Circle(const QColor &colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void Circle::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(m_colour);
-    p.drawEllipse(rect().adjusted(1, 1, -1, -1));
-}
 
 TRSForm::TRSForm()
 {
@@ -156,7 +141,8 @@ TRSForm::TRSForm()
     bevel->setFrameShadow(QFrame::Sunken);
     bevel->setGeometry(118, 224, 120, 48);
 
-    hover = new HoverGroup(this);
+    hover = new HoverGroup(this, true);
+    hover->addSurface(this);
     hover->addButton(Suchen);
     hover->addButton(Stop);
     hover->addButton(OKBtn);

@@ -1,6 +1,8 @@
 #pragma once
 // The COM port window: port choice, the device search, and the red and green
 // circles that tell whether the device answers.
+#include "app/circle.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -15,19 +17,6 @@ namespace rq7 {
 
 class ComListModel;
 class HoverGroup;
-
-// A filled circle, the design's shape control.
-class Circle : public QWidget {
-public:
-    Circle(const QColor &colour, QWidget *parent);
-    QColor colour() const { return m_colour; }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QColor m_colour;
-};
 
 class TRSForm : public QWidget {
     Q_OBJECT

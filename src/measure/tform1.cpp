@@ -1,15 +1,678 @@
 #include "measure/tform1.h"
 
+#include "app/circle.h"
+#include "app/hover.h"
 #include "app/plainwindow.h"
+#include "app/prompt.h"
+#include "app/settingsfiles.h"
+#include "app/tform0.h"
 #include "app/windowpos.h"
+#include "app/windows.h"
+#include "app/workdir.h"
+#include "charts/taboutbox.h"
+#include "charts/tgform1.h"
+#include "charts/tgform2.h"
+#include "langtool/tform2.h"
+#include "link/comlink.h"
+#include "link/trsform.h"
+#include "measure/measframe.h"
+#include "tables/ttable1form.h"
+#include "tables/ttable2form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
 
 namespace rq7 {
+
+std::function<void(int)> TForm1::endProcess = [](int code) { QCoreApplication::exit(code); };
+
+DisplayColours contrastColours(int p)
+{
+    p = qBound(0, p, 255);
+    // Adding p * 256 to a 24-bit colour number (red low, blue high): past 204
+    // the text's green overflows into its blue byte.
+    const QColor text = p <= 204 ? QColor(51, 51 + p, 51) : QColor(51, p - 205, 52);
+    return {text, QColor(153, 255 - p, 102)};
+}
+
+namespace {
+
+void setTimerRunning(QTimer *t, bool on)
+{
+    if (on && !t->isActive())
+        t->start();
+    else if (!on)
+        t->stop();
+}
+
+void setDisplayColours(QLabel *display, const QColor &text, const QColor &background)
+{
+    display->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; }").arg(text.name(), background.name()));
+}
+
+// The record directory: purple data rows 1 and 2 (transients), teal from
+// row 3 (records), yellow word-wrapped text; column 0 and the title row plain.
+class DirectoryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.row() < 1 || index.column() < 1) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        p->fillRect(option.rect, index.row() <= 2 ? QColor(128, 0, 128) : QColor(0, 128, 128));
+        p->setPen(QColor(255, 255, 0));
+        p->setFont(option.font);
+        p->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                    index.data().toString());
+    }
+};
+
+// A document on its way from the left folder to the right one; step 0..7.
+QPixmap transferFrame(int step)
+{
+    QPixmap pm(120, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    auto folder = [&](int x) {
+        p.setPen(QColor(120, 90, 0));
+        p.setBrush(QColor(240, 200, 60));
+        p.drawRect(x, 18, 30, 22);
+        p.drawRect(x, 14, 12, 4);
+    };
+    folder(2);
+    folder(88);
+    const int x = 8 + step * 80 / 7;
+    const int y = 14 - (step * (7 - step)) / 2; // a small arc
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(x, y, 16, 20);
+    for (int l = 0; l < 3; ++l)
+        p.drawLine(x + 3, y + 5 + l * 4, x + 13, y + 5 + l * 4);
+    return pm;
+}
+
+QFrame *makePanel(QWidget *parent, const char *name)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+} // namespace
 
 TForm1::TForm1()
 {
     setUpWindow(this, QStringLiteral("Form1"), QStringLiteral("RQ7CFG Software for  RQ7100"), 955, 510);
-    move(0, 0);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(central);
+    TabControl1 = new QWidget(central);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    Tabs = new QTabBar(TabControl1);
+    Tabs->setObjectName(QStringLiteral("TabBar"));
+    Tabs->addTab(QStringLiteral("Measurement"));
+    Tabs->addTab(QStringLiteral("Menu setup"));
+    Tabs->addTab(QStringLiteral("Datalogger"));
+    Tabs->setGeometry(0, 0, 930, 26);
+    XPanel1 = makePanel(TabControl1, "XPanel1");
+    XPanel2 = makePanel(TabControl1, "XPanel2");
+    XPanel3 = makePanel(TabControl1, "XPanel3");
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    buildMenu();
+    buildMeasurementTab();
+    buildLoggerTab();
+
+    // Creation.
+    Panel[4]->hide();
+    Tabs->setCurrentIndex(0);
+    LayoutMainWindow();
     LoadWindowPos(QStringLiteral("rq7cfg1.pos"), this);
+    resetDisplayWidths();
+    for (QLabel *d : Display)
+        setDisplayColours(d, QColor(51, 51, 51), QColor(153, 204, 102));
+    XPanel1->show();
+    XPanel2->hide();
+    XPanel3->hide();
+    connect(Kontrast, &QSlider::valueChanged, this, &TForm1::KontrastChange);
+    EnterWorkDir();
+    Kontrast->setValue(readContrast()); // a new position runs KontrastChange
+    EnterWorkDir();
+    action(QStringLiteral("Tavex"))->setVisible(deutschMarkerPresent());
+
+    connect(Tabs, &QTabBar::currentChanged, this, [this](int t) {
+        if (!m_showingTab)
+            ShowTab(t);
+    });
+    connect(Process, &QCheckBox::toggled, this, &TForm1::ProcessClick);
+}
+
+QAction *TForm1::addEntry(QMenu *m, const char *name, const QString &caption)
+{
+    QAction *a = m ? m->addAction(caption) : menuBar()->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    m_actions << a;
+    return a;
+}
+
+QAction *TForm1::action(const QString &name) const
+{
+    for (QAction *a : m_actions)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+QMenu *TForm1::menu(const QString &name) const
+{
+    for (QMenu *m : m_menus)
+        if (m->objectName() == name)
+            return m;
+    return nullptr;
+}
+
+void TForm1::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto sub = [&](const char *name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        m_menus << m;
+        return m;
+    };
+    connect(addEntry(nullptr, "Exit1", QStringLiteral("Exit")), &QAction::triggered, this, &TForm1::Exit1Click);
+
+    QMenu *file = sub("File", QStringLiteral("&File"));
+    addEntry(file, "Open2", QStringLiteral("Open data table"));
+    addEntry(file, "Save2", QStringLiteral("Save data table"));
+    file->addSeparator()->setObjectName(QStringLiteral("N4"));
+    addEntry(file, "Open1", QStringLiteral("Open Transient table"));
+    addEntry(file, "Save1", QStringLiteral("Save transient table"));
+    file->addSeparator()->setObjectName(QStringLiteral("N3"));
+    addEntry(file, "Open3", QStringLiteral("Open menu table"));
+    addEntry(file, "Save3", QStringLiteral("Save menu table"));
+    file->addSeparator()->setObjectName(QStringLiteral("N2"));
+    connect(addEntry(file, "Exit2", QStringLiteral("&Exit")), &QAction::triggered, this, &TForm1::Exit1Click);
+
+    QMenu *com = sub("COM1", QStringLiteral("&COM"));
+    connect(addEntry(com, "COM2", QStringLiteral("&Sel COM")), &QAction::triggered, this, &TForm1::COM2Click);
+
+    QMenu *device = sub("Device1", QStringLiteral("&Action"));
+    auto tabEntry = [&](const char *name, const QString &caption, int t) {
+        connect(addEntry(device, name, caption), &QAction::triggered, this, [this, t] {
+            m_showingTab = true;
+            Tabs->setCurrentIndex(t);
+            m_showingTab = false;
+            ShowTab(t);
+        });
+    };
+    tabEntry("Meas", QStringLiteral("Measurement"), 0);
+    tabEntry("Menub", QStringLiteral("&Menu RQ7100"), 1);
+    tabEntry("Memob", QStringLiteral("RQ7100 read"), 2);
+    device->addSeparator()->setObjectName(QStringLiteral("N5"));
+    connect(addEntry(device, "Tableb", QStringLiteral("Data table")), &QAction::triggered, this, &TForm1::TablebClick);
+    connect(addEntry(device, "Tablef", QStringLiteral("Trans table")), &QAction::triggered, this, &TForm1::TablefClick);
+
+    QMenu *info = sub("Info", QStringLiteral("&Info"));
+    connect(addEntry(info, "About", QStringLiteral("&About")), &QAction::triggered, this, &TForm1::AboutClick);
+
+    QMenu *language = sub("Language", QStringLiteral("Language"));
+    addEntry(language, "Change", QStringLiteral("Change"));
+    addEntry(language, "Installnew", QStringLiteral("Install new"));
+    connect(addEntry(language, "Tavex", QStringLiteral("Tavex")), &QAction::triggered, this, &TForm1::TavexClick);
+}
+
+void TForm1::buildMeasurementTab()
+{
+    static const char *descriptions[5] = {"channel 1 display, top left", "channel 2 display, bottom left",
+                                          "channel 3 display, top right", "channel 4 display, bottom right",
+                                          "large single channel display"};
+    static const int numbers[5] = {1, 2, 3, 4, 10};
+    for (int i = 0; i < 5; ++i) {
+        const int n = numbers[i];
+        const bool large = i == 4;
+        Panel[i] = makePanel(XPanel1, QStringLiteral("Panel%1").arg(n).toLatin1().constData());
+        Panel[i]->setStyleSheet(QStringLiteral("QFrame#Panel%1 { background-color: black; }").arg(n));
+        Nameprocess[i] = new QLabel(QStringLiteral("No Sensor"), Panel[i]);
+        Nameprocess[i]->setObjectName(QStringLiteral("Nameprocess%1").arg(n));
+        QFont lf(QStringLiteral("Arial"));
+        lf.setBold(true);
+        lf.setPixelSize(19);
+        Nameprocess[i]->setFont(lf);
+        Nameprocess[i]->setStyleSheet(QStringLiteral("color: silver; background-color: black;"));
+        Shape[i] = new QFrame(Panel[i]);
+        Shape[i]->setObjectName(QStringLiteral("Shape%1").arg(n));
+        Shape[i]->setStyleSheet(
+            QStringLiteral("QFrame#Shape%1 { border: 2px solid gray; border-radius: 12px; background: transparent; }").arg(n));
+        Display[i] = new QLabel(large ? QStringLiteral("--  --  --  ") : QStringLiteral(" --  --  --  -- "), Panel[i]);
+        Display[i]->setObjectName(QStringLiteral("Display%1").arg(n));
+        Display[i]->setAccessibleDescription(QString::fromLatin1(descriptions[i]));
+        QFont df(QStringLiteral("Arial"));
+        df.setBold(true);
+        df.setPixelSize(large ? 187 : 67);
+        Display[i]->setFont(df);
+        Display[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (large) {
+            Nameprocess[i]->setGeometry(10, 6, 760, 22);
+            Shape[i]->setGeometry(5, 32, 770, 292);
+            Display[i]->setGeometry(25, 42, 730, 272);
+        } else {
+            Nameprocess[i]->setGeometry(10, 6, 370, 22);
+            Shape[i]->setGeometry(5, 32, 380, 123);
+            Display[i]->setGeometry(15, 40, 360, 107);
+        }
+    }
+
+    Panel5 = makePanel(XPanel1, "Panel5");
+    Kontrast = new QSlider(Qt::Vertical, Panel5);
+    Kontrast->setObjectName(QStringLiteral("Kontrast"));
+    Kontrast->setRange(0, 255);
+    Kontrast->setValue(32);
+    Kontrast->setInvertedAppearance(true); // 0 at the top, as designed
+    Kontrast->setGeometry(30, 10, 30, 200);
+    Kontrast->setAccessibleDescription(QStringLiteral("display contrast"));
+    Process = new QCheckBox(QStringLiteral("Process         "), Panel5);
+    Process->setObjectName(QStringLiteral("Process"));
+    Process->setChecked(true);
+    Process->setGeometry(1, 220, 88, 24);
+    Shape5 = new Circle(QColor(255, 0, 0), Panel5, true);
+    Shape5->setObjectName(QStringLiteral("Shape5"));
+    Shape5->setAccessibleDescription(QStringLiteral("red circle: the device does not answer; press to search"));
+    Shape6 = new Circle(QColor(0, 255, 0), Panel5, true);
+    Shape6->setObjectName(QStringLiteral("Shape6"));
+    Shape6->setAccessibleDescription(QStringLiteral("green circle: the device answers; press to search again"));
+    for (Circle *c : {Shape5, Shape6}) {
+        c->setGeometry(28, 262, 34, 34);
+        c->hide();
+        connect(c, &Circle::pressed, this, &TForm1::ShapeMouseDown);
+    }
+    Label10 = new QLabel(QStringLiteral("No Echo"), Panel5);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    Label10->hide();
+
+    hoverProcess = new HoverGroup(this, false);
+    hoverProcess->addButton(Process);
+    hoverProcess->addSurface(Panel5);
+
+    // The circles follow the link's echo state, as the COM window's do.
+    ComLinkState &l = link();
+    auto previous = l.indicatorChanged;
+    l.indicatorChanged = [this, previous](EchoState s) {
+        Shape5->setVisible(s == EchoState::NoEcho);
+        Shape6->setVisible(s == EchoState::Echo);
+        if (previous)
+            previous(s);
+    };
+}
+
+void TForm1::buildLoggerTab()
+{
+    Label1 = new QLabel(QStringLiteral("C:\\RQ7100\\DATA"), XPanel3);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(10, 8, 560, 20);
+    Label2 = new QLabel(QStringLiteral("Upload bytes"), XPanel3);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(600, 8, 290, 20);
+    Label2->hide();
+    Fast = new QCheckBox(QStringLiteral("Fast"), XPanel3);
+    Fast->setObjectName(QStringLiteral("Fast"));
+    Fast->setChecked(true);
+    Fast->setGeometry(600, 470, 120, 22);
+    Fast->hide();
+    Stoped = new QCheckBox(QStringLiteral("Stop"), XPanel3);
+    Stoped->setObjectName(QStringLiteral("Stoped"));
+    Stoped->setGeometry(730, 470, 120, 22);
+
+    auto *recordLabel = new QLabel(QStringLiteral("Record"), XPanel3);
+    recordLabel->setObjectName(QStringLiteral("RecordCaption"));
+    recordLabel->setGeometry(10, 34, 150, 18);
+    Record = new QListWidget(XPanel3);
+    Record->setObjectName(QStringLiteral("Record"));
+    Record->setAccessibleDescription(QStringLiteral("recordings on the device"));
+    Record->addItem(QStringLiteral("Transient 1"));
+    Record->addItem(QStringLiteral("Transient 2"));
+    for (int i = 1; i <= 224; ++i)
+        Record->addItem(QStringLiteral("Record %1").arg(i));
+    Record->setGeometry(10, 54, 150, 400);
+    Record->setCurrentRow(0);
+    recordLabel->setBuddy(Record);
+
+    TBE = new QTableWidget(3, 6, XPanel3);
+    TBE->setObjectName(QStringLiteral("TBE"));
+    TBE->setAccessibleDescription(QStringLiteral("record directory"));
+    TBE->horizontalHeader()->hide();
+    TBE->verticalHeader()->hide();
+    TBE->horizontalHeader()->setDefaultSectionSize(116);
+    TBE->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    TBE->verticalHeader()->setDefaultSectionSize(16);
+    TBE->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    TBE->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TBE->setSelectionMode(QAbstractItemView::SingleSelection);
+    TBE->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TBE->setItemDelegate(new DirectoryDelegate(TBE));
+    TBE->setGeometry(170, 54, 720, 400);
+    const QString titles[6] = {QStringLiteral("#"), Msg("Msg19"), Msg("Msg15"), Msg("Msg16"), Msg("Msg27"), Msg("Msg28")};
+    for (int c = 0; c < 6; ++c) {
+        auto *item = new QTableWidgetItem(titles[c]);
+        QFont f = item->font();
+        f.setBold(true);
+        item->setFont(f);
+        TBE->setItem(0, c, item);
+    }
+    connect(TBE, &QTableWidget::currentCellChanged, this, [this] { TBEClick(); });
+
+    struct B {
+        QPushButton **slot;
+        const char *name;
+        const char *caption;
+        int x;
+    };
+    const B buttons[] = {{&View, "View", "View", 10},
+                         {&Upload, "Upload", "Upload", 160},
+                         {&Table2Show, "Table2Show", "Peek data table", 310},
+                         {&Table1Show, "Table1Show", "Current data table", 460}};
+    hoverLogger = new HoverGroup(this, false);
+    hoverLogger->addSurface(XPanel3);
+    for (const B &b : buttons) {
+        *b.slot = new QPushButton(QString::fromLatin1(b.caption), XPanel3);
+        (*b.slot)->setObjectName(QString::fromLatin1(b.name));
+        (*b.slot)->setGeometry(b.x, 500, 140, 34);
+        hoverLogger->addButton(*b.slot);
+    }
+    connect(Table1Show, &QPushButton::clicked, this, &TForm1::TablebClick);
+    connect(Table2Show, &QPushButton::clicked, this, &TForm1::TablefClick);
+
+    for (int i = 0; i < 9; ++i) {
+        Image[i] = new QLabel(XPanel3);
+        Image[i]->setObjectName(QStringLiteral("Image%1").arg(i + 1));
+        Image[i]->setPixmap(transferFrame(qMin(i, 7)));
+        Image[i]->setGeometry(620, 490, 120, 48);
+        Image[i]->setAccessibleDescription(QStringLiteral("transfer animation"));
+        Image[i]->hide();
+    }
+    Edit = new QPlainTextEdit(XPanel3);
+    Edit->setObjectName(QStringLiteral("Edit"));
+    Edit->hide();
+}
+
+int TForm1::selectedTab() const { return Tabs->currentIndex(); }
+
+void TForm1::LayoutMainWindow()
+{
+    const bool first = selectedTab() == 0;
+    move(0, 0);
+    resize(955, first ? 510 : 710);
+    TabControl1->setGeometry(10, 30, 930, first ? 420 : 620);
+    XPanel1->setGeometry(10, 30, 900, 335);
+    XPanel2->setGeometry(10, 30, 900, 560);
+    XPanel3->setGeometry(10, 30, 900, 560);
+    Panel[0]->setGeometry(5, 10, 390, 160);
+    Panel[1]->setGeometry(5, 175, 390, 160);
+    Panel[2]->setGeometry(395, 10, 390, 160);
+    Panel[3]->setGeometry(395, 175, 390, 160);
+    Panel[4]->setGeometry(5, 5, 780, 330);
+    Panel5->setGeometry(800, 10, 90, 320);
+    Process->setGeometry(1, Process->y(), Panel5->width() - 2, Process->height());
+}
+
+void TForm1::resetDisplayWidths()
+{
+    for (int i = 0; i < 5; ++i)
+        Display[i]->resize(Shape[i]->width() - (i == 4 ? 40 : 20), Display[i]->height());
+}
+
+void TForm1::ShowTab(int t)
+{
+    LayoutMainWindow();
+    XPanel1->setVisible(t == 0);
+    XPanel2->setVisible(t == 1);
+    XPanel3->setVisible(t == 2);
+    if (t == 0) {
+        const TRSForm *rs = windows().RSForm;
+        Process->setChecked(!(rs && !rs->Shape1->isHidden()));
+        setTimerRunning(Timer1, Process->isChecked());
+    } else {
+        Process->setChecked(false);
+        Timer1->stop();
+    }
+}
+
+void TForm1::ProcessClick()
+{
+    if (!ComHandle())
+        ComOpen();
+    if (!ComHandle()) {
+        if (TRSForm *rs = windows().RSForm)
+            rs->setVisible(true);
+        Timer1->stop();
+        Process->setChecked(false);
+        return;
+    }
+    ComPurge(PurgeTxAbort | PurgeRxAbort);
+    PollPhase = 0;
+    if (Process->isChecked()) {
+        for (QLabel *d : Display)
+            d->clear();
+        resetDisplayWidths();
+    }
+    setTimerRunning(Timer1, Process->isChecked());
+}
+
+void TForm1::Timer1Timer()
+{
+    if (!ComHandle())
+        ComOpen();
+    if (PollPhase == 0) {
+        ComWriteByte('D');
+        PollPhase = 1;
+        return;
+    }
+    if (++PollPhase >= 3)
+        PollPhase = 0;
+    std::uint8_t b0 = 0;
+    bool got = false;
+    for (int i = 0; i < 10 && !got; ++i) {
+        b0 = ComReadByte();
+        got = link().ComReadOk;
+    }
+    if (!got)
+        return;
+    PollPhase = 0;
+    char line[kLineMax];
+    const int d = ComReadLine(line, sizeof line);
+    if (d <= 1)
+        return;
+    const QByteArray reply = QByteArray(1, char(b0)) + QByteArray(line, d);
+    if (!hasLineEnd(reply))
+        return;
+    showFrame(reply);
+}
+
+void TForm1::showFrame(const QByteArray &reply)
+{
+    const FrameView v = viewOfFrame(decodeMeasFrame(reply), Msg("Msg21"), Msg("Msg22"));
+    if (v.layout == PanelLayout::Ignored)
+        return;
+    const bool four = v.layout == PanelLayout::Four;
+    for (int i = 0; i < 4; ++i)
+        Panel[i]->setVisible(four);
+    Panel[4]->setVisible(!four);
+    const int count = four ? 4 : 1;
+    for (int k = 0; k < count; ++k) {
+        const int i = four ? k : 4;
+        Display[i]->setText(v.panel[k].display);
+        if (v.panel[k].labelChanged)
+            Nameprocess[i]->setText(v.panel[k].label);
+        Display[i]->resize(Shape[i]->width() - (four ? 20 : 40), Display[i]->height());
+    }
+}
+
+void TForm1::KontrastChange()
+{
+    const DisplayColours c = contrastColours(Kontrast->value());
+    for (QLabel *d : Display)
+        setDisplayColours(d, c.text, c.background);
+    resetDisplayWidths();
+    writeContrast(Kontrast->value());
+}
+
+QList<TForm1::PosFile> TForm1::exitPositionFiles(bool withLanguageTool) const
+{
+    const Windows &w = windows();
+    QList<PosFile> files = {{"rq7cfg1.pos", const_cast<TForm1 *>(this)},
+                            {"rq7cfg2.pos", w.RSForm},
+                            {"rq7cfg9.pos", w.AboutBox},
+                            {"rq7cfg5.pos", w.TABLE1Form},
+                            {"rq7cfg7.pos", w.TABLE2Form}};
+    if (withLanguageTool)
+        files << PosFile{"rq7cfg12.pos", w.Form2};
+    return files;
+}
+
+bool TForm1::askExit()
+{
+    return prompt().message(Msg("Msg1"), windowTitle(), Icon::Question, Buttons::YesNo) == Answer::Yes;
+}
+
+void TForm1::Exit1Click()
+{
+    const Windows &w = windows();
+    if (w.Form2)
+        w.Form2->hide();
+    if (!askExit())
+        return;
+    for (const PosFile &f : exitPositionFiles(true))
+        SaveWindowPos(QString::fromLatin1(f.file), f.window);
+    if (w.RSForm)
+        w.RSForm->close();
+    if (w.Form2)
+        w.Form2->close();
+    endProcess(1);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (!askExit()) {
+        event->ignore();
+        return;
+    }
+    for (const PosFile &f : exitPositionFiles(false))
+        SaveWindowPos(QString::fromLatin1(f.file), f.window);
+    const Windows &w = windows();
+    if (w.RSForm)
+        w.RSForm->close();
+    if (w.Form2)
+        w.Form2->close();
+    event->accept();
+    endProcess(1);
+}
+
+void TForm1::COM2Click()
+{
+    Process->setChecked(false);
+    if (TRSForm *rs = windows().RSForm) {
+        rs->hide();
+        rs->show();
+        rs->raise();
+        rs->activateWindow();
+    }
+}
+
+void TForm1::TablebClick()
+{
+    Process->setChecked(false);
+    const Windows &w = windows();
+    if (w.TABLE2Form) {
+        w.TABLE2Form->hide();
+        if (w.GForm2)
+            w.GForm2->hide();
+        w.TABLE2Form->show();
+        w.TABLE2Form->activateWindow();
+        w.TABLE2Form->setFocus();
+    }
+}
+
+void TForm1::TablefClick()
+{
+    Process->setChecked(false);
+    const Windows &w = windows();
+    if (w.TABLE1Form) {
+        w.TABLE1Form->hide();
+        if (w.GForm1)
+            w.GForm1->hide();
+        w.TABLE1Form->show();
+        w.TABLE1Form->activateWindow();
+        w.TABLE1Form->setFocus();
+    }
+}
+
+void TForm1::AboutClick()
+{
+    if (QWidget *a = windows().AboutBox) {
+        a->hide();
+        a->show();
+    }
+}
+
+void TForm1::TavexClick()
+{
+    StopTransferTimers();
+    Process->setChecked(false);
+    if (QWidget *f = windows().Form2)
+        f->show();
+}
+
+void TForm1::ShapeMouseDown()
+{
+    Process->setChecked(false);
+    Timer1->stop();
+    TRSForm *rs = windows().RSForm;
+    if (!rs)
+        return;
+    rs->Stop->setChecked(false);
+    if (rs->ComFind()) {
+        link().NoEchoCount = 0;
+        ShowEcho();
+        Process->setChecked(true);
+        Timer1->start();
+    }
+}
+
+void TForm1::TBEClick()
+{
+    const int r = TBE->currentRow();
+    if (r <= 0)
+        return;
+    const QTableWidgetItem *cell = TBE->item(r, 1);
+    const QString text = cell ? cell->text() : QString();
+    if (text.isEmpty() || text == QLatin1String("0"))
+        return;
+    if (r - 1 < Record->count())
+        Record->setCurrentRow(r - 1);
 }
 
 } // namespace rq7

@@ -1,13 +1,122 @@
 #pragma once
-// The main window: Measurement, Menu setup and Datalogger tabs.
+// The main window: the Measurement, Menu setup and Datalogger tabs, the main
+// menu, the measurement poll, and the end of the program.
 #include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QTabBar;
+class QTableWidget;
+class QTimer;
 
 namespace rq7 {
+
+class Circle;
+class HoverGroup;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     TForm1();
+
+    // Tab strip and its pages.
+    QWidget *TabControl1 = nullptr;
+    QTabBar *Tabs = nullptr;
+    QFrame *XPanel1 = nullptr;
+    QFrame *XPanel2 = nullptr;
+    QFrame *XPanel3 = nullptr;
+
+    // Measurement tab. Index k-1 holds panel k; index 4 holds panel 10.
+    QFrame *Panel[5] = {};
+    QFrame *Shape[5] = {};
+    QLabel *Display[5] = {};
+    QLabel *Nameprocess[5] = {};
+    QFrame *Panel5 = nullptr;
+    QSlider *Kontrast = nullptr;
+    QCheckBox *Process = nullptr;
+    Circle *Shape5 = nullptr; // red
+    Circle *Shape6 = nullptr; // green
+    QLabel *Label10 = nullptr;
+    QTimer *Timer1 = nullptr;
+    int PollPhase = 0;
+
+    // Datalogger tab.
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QCheckBox *Fast = nullptr;
+    QCheckBox *Stoped = nullptr;
+    QListWidget *Record = nullptr;
+    QTableWidget *TBE = nullptr;
+    QPushButton *View = nullptr;
+    QPushButton *Upload = nullptr;
+    QPushButton *Table2Show = nullptr;
+    QPushButton *Table1Show = nullptr;
+    QLabel *Image[9] = {};
+    QPlainTextEdit *Edit = nullptr;
+
+    HoverGroup *hoverLogger = nullptr;
+    HoverGroup *hoverProcess = nullptr;
+
+    // Main menu entries, by design name.
+    QAction *action(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+
+    void ShowTab(int t);
+    void LayoutMainWindow();
+    int selectedTab() const;
+
+    // Windows' files written at the end, in their order.
+    struct PosFile {
+        const char *file;
+        QWidget *window;
+    };
+    QList<PosFile> exitPositionFiles(bool withLanguageTool) const;
+
+    // Ends the process; tests replace it.
+    static std::function<void(int)> endProcess;
+
+public slots:
+    void Timer1Timer();
+    void ProcessClick();
+    void KontrastChange();
+    void Exit1Click();
+    void COM2Click();
+    void TablebClick();
+    void TablefClick();
+    void AboutClick();
+    void TavexClick();
+    void ShapeMouseDown();
+    void TBEClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildMeasurementTab();
+    void buildLoggerTab();
+    void resetDisplayWidths();
+    void showFrame(const QByteArray &reply);
+    bool askExit();
+    QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
+    QList<QAction *> m_actions;
+    QList<QMenu *> m_menus;
+    bool m_showingTab = false;
 };
+
+// The display colours for a contrast position 0..255.
+struct DisplayColours {
+    QColor text;
+    QColor background;
+};
+DisplayColours contrastColours(int position);
 
 } // namespace rq7

@@ -1,0 +1,241 @@
+// The COM port window and the port search, with simulated devices on
+// pseudo-terminals mapped to COM entries.
+#include "app/hover.h"
+#include "link/comlink.h"
+#include "link/trsform.h"
+#include "sim/simulator.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <memory>
+
+using namespace rq7;
+using rq7sim::Simulator;
+
+namespace {
+
+// Points every COM entry at nothing, so the machine's own ports never take
+// part in a search.
+void mapNoPorts()
+{
+    for (int n = 1; n <= 99; ++n)
+        qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), "/nonexistent/rq7-test-port");
+}
+
+void mapPort(int n, const Simulator &sim)
+{
+    qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), sim.slavePath().toLocal8Bit());
+}
+
+QColor entryColour(TRSForm &f, int n)
+{
+    return f.COM->model()->index(n, 0).data(Qt::ForegroundRole).value<QColor>();
+}
+
+const QColor kBlack(0, 0, 0);
+const QColor kSilver(192, 192, 192);
+
+} // namespace
+
+class TstComWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TRSForm> form;
+    int showTabCalls = 0;
+
+private slots:
+    void init()
+    {
+        mapNoPorts();
+        link() = ComLinkState();
+        form = std::make_unique<TRSForm>();
+        showTabCalls = 0;
+        TRSForm::showTab = [this] { ++showTabCalls; };
+    }
+    void cleanup()
+    {
+        link().selection = 0;
+        ComOpen();
+        form.reset();
+    }
+
+    void design()
+    {
+        QCOMPARE(form->windowTitle(), QString("COM Port Set"));
+        QAbstractItemModelTester tester(form->COM->model());
+        QCOMPARE(form->COM->model()->rowCount(), 100);
+        QCOMPARE(form->COM->model()->index(0, 0).data().toString(), QString("OFF"));
+        QCOMPARE(form->COM->model()->index(99, 0).data().toString(), QString("COM 99"));
+        QCOMPARE(form->COM->model()->index(5, 0).data(Qt::ToolTipRole).toString(),
+                 QString("/nonexistent/rq7-test-port"));
+        for (int n : {0, 1, 50, 99})
+            QCOMPARE(entryColour(*form, n), kSilver); // nothing tried yet
+        QVERIFY(!form->Baud->isEnabled());
+        QVERIFY(form->BaudItem->isChecked());
+        QCOMPARE(form->BaudItem->text(), QString("230.400"));
+        QCOMPARE(form->Suchen->text(), QString("Find COM"));
+        QCOMPARE(form->OKBtn->text(), QString("O.K."));
+        QVERIFY(!form->Stop->isChecked());
+        QVERIFY(form->Shape1->isHidden() && form->Shape2->isHidden());
+    }
+
+    void searchFindsTheDeviceBelowASilentPort()
+    {
+        Simulator device, other; // "other" opens but never identifies
+        QVERIFY(device.start());
+        QVERIFY(other.start());
+        mapPort(3, device);
+        mapPort(5, other);
+        std::atomic<int> seq{0};
+        int askedDevice = -1, askedOther = -1;
+        device.setReplyOverride([&](const QByteArray &r) -> std::optional<QByteArray> {
+            if (r == QByteArray(1, '\x02') && askedDevice < 0)
+                askedDevice = seq++;
+            return std::nullopt;
+        });
+        other.setReplyOverride([&](const QByteArray &r) -> std::optional<QByteArray> {
+            if (r != QByteArray(1, '\x02'))
+                return std::nullopt;
+            if (askedOther < 0)
+                askedOther = seq++;
+            return QByteArray();
+        });
+        form->show();
+        QVERIFY(form->ComFind());
+        QCOMPARE(form->selectedEntry(), 3);
+        QCOMPARE(link().selection, 3);
+        QVERIFY(ComHandle());
+        QVERIFY(!form->Shape2->isHidden());
+        QVERIFY(form->Shape1->isHidden());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(showTabCalls, 1);
+        QVERIFY(askedOther >= 0 && askedDevice > askedOther); // COM 5 is asked first
+        for (int n = 0; n < 100; ++n)
+            QCOMPARE(entryColour(*form, n), (n == 0 || n == 3 || n == 5) ? kBlack : kSilver);
+    }
+
+    void searchWithNoPortAtAll()
+    {
+        QVERIFY(!form->ComFind());
+        QVERIFY(!ComHandle());
+        QCOMPARE(form->selectedEntry(), 99); // the last entry tried
+        QVERIFY(!form->Shape1->isHidden());
+        QVERIFY(form->Shape2->isHidden());
+        QCOMPARE(entryColour(*form, 0), kBlack);
+        for (int n = 1; n < 100; ++n)
+            QCOMPARE(entryColour(*form, n), kSilver);
+        QCOMPARE(showTabCalls, 0);
+    }
+
+    void searchWithPortsThatDoNotAnswer()
+    {
+        Simulator silent;
+        silent.setSilent(true);
+        QVERIFY(silent.start());
+        mapPort(12, silent);
+        QVERIFY(!form->ComFind());
+        QCOMPARE(form->selectedEntry(), 0); // "OFF"
+        QVERIFY(!ComHandle());
+        QCOMPARE(entryColour(*form, 12), kBlack);
+        QVERIFY(!form->Shape1->isHidden());
+    }
+
+    void stopDuringTheFirstPass()
+    {
+        Simulator device;
+        QVERIFY(device.start());
+        mapPort(60, device);
+        link().PortPresent[50] = true; // from an earlier search
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [this] {
+            if (form->selectedEntry() >= 40)
+                form->Stop->setChecked(true);
+        });
+        watcher.start(0);
+        QVERIFY(!form->ComFind());
+        QCOMPARE(form->selectedEntry(), 40);
+        QVERIFY(link().PortPresent[50]);  // not reached: keeps its colour
+        QVERIFY(!link().PortPresent[60]); // never tried
+        QCOMPARE(entryColour(*form, 50), kBlack);
+        QVERIFY(device.transcript().isEmpty()); // no identification
+        QVERIFY(!form->Shape1->isHidden());
+
+        // Find COM unticks Stop and searches again.
+        watcher.stop();
+        QVERIFY(form->Stop->isChecked());
+        form->SuchenxClick();
+        QVERIFY(!form->Stop->isChecked());
+        QCOMPARE(form->selectedEntry(), 60);
+        QVERIFY(ComHandle());
+    }
+
+    void choosingAnEntryOpensAndAsks()
+    {
+        Simulator device;
+        QVERIFY(device.start());
+        mapPort(7, device);
+        form->show();
+        // As the user selects it (mouse or keyboard): the selection change runs COMClick.
+        form->COM->setCurrentIndex(form->COM->model()->index(7, 0));
+        QVERIFY(ComHandle());
+        QCOMPARE(link().selection, 7);
+        QVERIFY(!form->Shape2->isHidden());
+        QVERIFY(form->isVisible()); // the window stays
+        QCOMPARE(entryColour(*form, 7), kBlack);
+        QVERIFY(form->Baud->isEnabled());
+
+        // Baud closes the port; the next use opens it again.
+        form->BaudItem->click();
+        QVERIFY(!ComHandle());
+        QVERIFY(!form->Baud->isEnabled());
+        QVERIFY(ComWriteByte(0x02));
+        QVERIFY(ComHandle());
+
+        // An entry that does not open: silver, red circles.
+        form->COM->setCurrentIndex(form->COM->model()->index(8, 0));
+        QVERIFY(!ComHandle());
+        QCOMPARE(entryColour(*form, 8), kSilver);
+        QVERIFY(!form->Shape1->isHidden());
+    }
+
+    void okButton()
+    {
+        Simulator device;
+        QVERIFY(device.start());
+        mapPort(9, device);
+        form->show();
+        form->selectEntry(0);
+        form->OKBtnxClick();
+        QVERIFY(form->isVisible()); // "OFF": nothing to open, the window stays
+        form->selectEntry(9);
+        form->OKBtnxClick();
+        QVERIFY(ComHandle());
+        QVERIFY(!form->isVisible());
+    }
+
+    void hoverColours()
+    {
+        form->show();
+        QCOMPARE(form->Suchen->styleSheet(), QString(kBlueCaption));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(form->Suchen, &enter);
+        QCoreApplication::sendEvent(form->OKBtn, &enter);
+        QCOMPARE(form->Suchen->styleSheet(), QString(kRedCaption));
+        QVERIFY(form->hover->isFlagged(form->OKBtn));
+        QTest::mouseMove(form->Connection, QPoint(5, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->Connection, &move);
+        QCOMPARE(form->Suchen->styleSheet(), QString(kBlueCaption));
+        QCOMPARE(form->OKBtn->styleSheet(), QString(kBlueCaption));
+        QVERIFY(!form->hover->isFlagged(form->OKBtn));
+    }
+};
+
+QTEST_MAIN(TstComWindow)
+#include "tst_comwindow.moc"
