@@ -166,6 +166,7 @@ TForm1::TForm1()
         if (!m_showingTab)
             ShowTab(t);
     });
+    TRSForm::showTab = [this] { ShowTab(selectedTab()); };
     connect(Process, &QCheckBox::toggled, this, &TForm1::ProcessClick);
 }
 
