@@ -1,0 +1,98 @@
+// rq7sim: serves the RQ7100 on a pseudo-terminal until SIGINT or SIGTERM
+// (or, with --exit-on-eof, until standard input ends). The first line of
+// standard output is the slave path to open.
+#include "sim/simulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    // Signals are taken by sigtimedwait below, so block them before any
+    // thread starts.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("rq7sim");
+    QCommandLineParser p;
+    p.setApplicationDescription("Plays the RQ7100 on a pseudo-terminal. Prints the slave path first.");
+    p.addHelpOption();
+    const QCommandLineOption model("model", "Device model INI file.", "file");
+    const QCommandLineOption seed("seed", "Seed of the default device (default 1).", "n", "1");
+    const QCommandLineOption link("link", "Place a symlink to the slave at this path.", "path");
+    const QCommandLineOption wire("wire-rate", "Pace replies at 230400 baud.");
+    const QCommandLineOption comma("comma", "Measurement frames with decimal commas.");
+    const QCommandLineOption silent("silent", "Read everything, answer nothing.");
+    const QCommandLineOption latency("latency", "Wait this long before every reply.", "ms", "0");
+    const QCommandLineOption eof("exit-on-eof", "Also stop when standard input ends.");
+    p.addOptions({model, seed, link, wire, comma, silent, latency, eof});
+    p.process(app);
+
+    bool ok = false;
+    const uint seedValue = p.value(seed).toUInt(&ok);
+    if (!ok) {
+        std::fprintf(stderr, "rq7sim: --seed needs a whole number\n");
+        return 2;
+    }
+    const int latencyMs = p.value(latency).toInt(&ok);
+    if (!ok || latencyMs < 0) {
+        std::fprintf(stderr, "rq7sim: --latency needs a number of milliseconds\n");
+        return 2;
+    }
+    rq7sim::DeviceModel m = rq7sim::DeviceModel::defaults(seedValue);
+    if (p.isSet(model)) {
+        QString err;
+        auto loaded = rq7sim::DeviceModel::load(p.value(model), &err);
+        if (!loaded) {
+            std::fprintf(stderr, "rq7sim: %s\n", qPrintable(err));
+            return 2;
+        }
+        m = *loaded;
+    }
+    if (p.isSet(comma))
+        m.decimalComma = true;
+
+    rq7sim::Simulator sim(m);
+    sim.setWireRate(p.isSet(wire));
+    sim.setSilent(p.isSet(silent));
+    sim.setReplyLatency(latencyMs);
+    if (!sim.start()) {
+        std::fprintf(stderr, "rq7sim: %s\n", qPrintable(sim.error()));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(sim.slavePath()));
+    std::fflush(stdout);
+    if (p.isSet(link) && !sim.placeSymlink(p.value(link))) {
+        std::fprintf(stderr, "rq7sim: %s\n", qPrintable(sim.error()));
+        return 1;
+    }
+
+    const bool watchStdin = p.isSet(eof);
+    for (;;) {
+        const timespec tick{0, 100 * 1000 * 1000};
+        const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
+        if (sig == SIGINT || sig == SIGTERM)
+            break;
+        if (watchStdin) {
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            if (poll(&in, 1, 0) > 0) {
+                char b[256];
+                const ssize_t n = read(STDIN_FILENO, b, sizeof b);
+                if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+                    break;
+            }
+        }
+    }
+    sim.stop();
+    return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// rq7sim: plays the RQ7100 on the master side of a pseudo-terminal. The
+// program (or a test) opens the slave path like any serial port, so every
+// exchange goes through the operating system's terminal layer.
+//
+// The device runs in its own thread; all public methods are thread-safe.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace rq7sim {
+
+// One record or transient slot of the datalogger.
+struct Recording {
+    int typeCode = 29;          // 20, 21, 22 record; 29 empty record; 30, 31, 32 transient; 39 empty transient
+    QList<QByteArray> entries;  // the table's entries after the header, as decimal text
+};
+
+// Everything the device knows. Loaded from an INI file or made by defaults().
+struct DeviceModel {
+    QByteArray identification = "RQ7K100 V2.10";
+    QList<QByteArray> menu;         // menu table 250 entries, decimal text
+    Recording transients[2];        // tables 1 and 2
+    Recording records[224];         // tables 21..244
+    QList<QByteArray> languageTable; // lines kept from "A" requests, replayed by 'C'
+    bool decimalComma = false;      // 'D' frames with ',' as decimal separator
+    char unitLetter = 'M';          // 'D' frame unit letter
+    char layoutLetter = 'A';        // 'D' frame layout letter
+    // 'D' frame channel blocks: present flag, mode letter, quantity letter each
+    // ("YNO" = P1 present, current value). At most four are sent.
+    QList<QByteArray> frameChannels = {"YNO", "YNP", "YNT", "YNQ"};
+    quint32 seed = 1;               // drives the noise of the 'D' frame values
+
+    static DeviceModel defaults(quint32 seed = 1);
+    // INI format: see the README's simulator section. nullopt + error on a bad file.
+    static std::optional<DeviceModel> load(const QString &path, QString *error = nullptr);
+};
+
+// What the device received, with the time it arrived (microseconds since start).
+struct Received {
+    qint64 us = 0;
+    QByteArray bytes;
+};
+
+class Simulator {
+public:
+    explicit Simulator(DeviceModel model = DeviceModel::defaults());
+    ~Simulator(); // stops
+
+    // Opens the pseudo-terminal and starts serving. False (and error()) on failure.
+    bool start();
+    void stop();
+    QString slavePath() const;
+    QString error() const;
+    // Places a symlink to the slave path (replacing an old link); false on failure.
+    bool placeSymlink(const QString &linkPath);
+
+    // Faults and test hooks.
+    void setSilent(bool silent);        // reads everything, answers nothing
+    void setWireRate(bool emulate);     // pace replies at 230400 baud (10 bits a byte)
+    void setReplyLatency(int ms);       // waits this long before every reply
+    // Called with every complete request (the single command byte, or the
+    // whole line with its line ends); a value replaces the device's own reply.
+    void setReplyOverride(std::function<std::optional<QByteArray>(const QByteArray &request)> f);
+    void writeRaw(const QByteArray &bytes); // sends bytes unprompted
+
+    // What the device saw and keeps.
+    QList<Received> transcript() const;
+    QList<Received> sent() const;         // every reply and raw write, when it went out
+    void clearTranscript();               // clears transcript(), sent() and requests()
+    QList<QByteArray> requests() const;  // complete requests in arrival order
+    QList<QByteArray> menuValues() const; // as kept after the last 'W'
+    QByteArray clockLine() const;         // last "G" line, without line ends
+    QList<QByteArray> languageTable() const;
+    bool interfaceMode() const;
+    int hangups() const;                  // times the device saw the slave side closed
+    DeviceModel model() const;
+
+private:
+    struct Impl;
+    Impl *d;
+};
+
+} // namespace rq7sim
