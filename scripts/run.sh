@@ -1,5 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the program.
+#
+# Without an RQ7100 attached (no /dev/ttyUSB* or /dev/ttyACM*), the device
+# simulator is started on a pseudo-terminal and mapped to "COM 1", so the
+# program finds it within seconds; closing the program stops the simulator.
+# RQ7CFG_NO_SIM=1 starts the program alone, on the machine's own ports.
+#
 # The program keeps its settings in the directory it starts in, so it is
 # started in a working directory of its own (RQ7CFG_WORKDIR, default
 # ~/rq7cfg-work), never in the source tree.
@@ -9,5 +15,31 @@ src=$(pwd)
 bash scripts/setup.sh build
 work="${RQ7CFG_WORKDIR:-$HOME/rq7cfg-work}"
 mkdir -p "$work"
+
+device_attached() { compgen -G "/dev/ttyUSB*" >/dev/null || compgen -G "/dev/ttyACM*" >/dev/null; }
+
+if [ "${RQ7CFG_NO_SIM:-}" = 1 ] || device_attached; then
+  cd "$work"
+  exec "$src/build/rq7cfg"
+fi
+
+simout=$(mktemp)
+"$src/build/sim/rq7sim" >"$simout" 2>&1 &
+simpid=$!
+trap 'kill "$simpid" 2>/dev/null || true; wait "$simpid" 2>/dev/null || true; rm -f "$simout"' EXIT
+path=""
+for _ in $(seq 1 100); do
+  path=$(head -n 1 "$simout" 2>/dev/null || true)
+  [ -n "$path" ] && break
+  kill -0 "$simpid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -z "$path" ]; then
+  echo "The device simulator did not start:" >&2
+  cat "$simout" >&2
+  exit 1
+fi
+echo "Simulated RQ7100 on $path (COM 1)"
+export RQ7CFG_COM1="$path"
 cd "$work"
-exec "$src/build/rq7cfg"
+"$src/build/rq7cfg"

@@ -28,4 +28,4 @@ fi
 BUILD_DIR="${1:-build}"
 shift || true
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+if [ "${RQ7_CONFIGURE_ONLY:-}" != 1 ]; then cmake --build "$BUILD_DIR" -j"$(nproc)"; fi
