@@ -713,6 +713,7 @@ bool Simulator::start()
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+    std::unique_lock<std::mutex> lk(d->mu);
     d->master = m;
     d->wake[0] = w[0];
     d->wake[1] = w[1];
@@ -720,12 +721,10 @@ bool Simulator::start()
     d->collect = Impl::Collect::None;
     d->buf.clear();
     d->settleUntil = -1;
-    {
-        std::lock_guard<std::mutex> lk(d->mu);
-        d->slave = QString::fromLocal8Bit(name);
-        d->error.clear();
-        d->iface = false;
-    }
+    d->slave = QString::fromLocal8Bit(name);
+    d->error.clear();
+    d->iface = false;
+    lk.unlock();
     d->thread = std::thread([this] { d->run(); });
     return true;
 }
@@ -738,11 +737,11 @@ void Simulator::stop()
     const char q = 'q';
     [[maybe_unused]] ssize_t r = ::write(d->wake[1], &q, 1);
     d->thread.join();
+    std::lock_guard<std::mutex> lk(d->mu);
     ::close(d->master); // the slave side sees the line go away
     ::close(d->wake[0]);
     ::close(d->wake[1]);
     d->master = d->wake[0] = d->wake[1] = -1;
-    std::lock_guard<std::mutex> lk(d->mu);
     if (!d->link.isEmpty()) {
         const QFileInfo fi(d->link);
         if (fi.isSymLink() && fi.symLinkTarget() == d->slave)
@@ -814,10 +813,8 @@ void Simulator::setReplyOverride(std::function<std::optional<QByteArray>(const Q
 
 void Simulator::writeRaw(const QByteArray &bytes)
 {
-    {
-        std::lock_guard<std::mutex> lk(d->mu);
-        d->rawQueue += bytes;
-    }
+    std::lock_guard<std::mutex> lk(d->mu);
+    d->rawQueue += bytes;
     if (d->wake[1] >= 0) {
         const char w = 'w';
         [[maybe_unused]] ssize_t r = ::write(d->wake[1], &w, 1);
