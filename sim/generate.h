@@ -25,7 +25,7 @@ private:
     quint64 s_;
 };
 
-struct RecordSpec {
+struct RecordRecipe {
     int type = 20;        // 20 metric, 21 US, 22 PSI/°C/GPM/HP; 29 empty
     int samples = 100;    // logged lines
     int mask = 31;        // channels: bit 0 P1, 1 P2, 2 T, 3 Q/N, 4 POW
@@ -35,7 +35,7 @@ struct RecordSpec {
     quint64 seed = 1;
 };
 
-struct TransientSpec {
+struct TransientRecipe {
     int type = 30;        // 30 bar, 31 PSI, 32 bar scale; 39 empty
     int samples = 4000;
     int interval = 1000;  // interval code: 1000, 2000, 5000, 10000
@@ -45,8 +45,8 @@ struct TransientSpec {
     quint64 seed = 1;
 };
 
-Recording makeRecord(const RecordSpec &spec);
-Recording makeTransient(const TransientSpec &spec);
+Recording makeRecord(const RecordRecipe &recipe);
+Recording makeTransient(const TransientRecipe &recipe);
 QList<QByteArray> makeMenu(quint64 seed);
 
 // A table as the device serves it: type code, length (entries incl. these

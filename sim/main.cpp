@@ -10,11 +10,12 @@
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
 {
-    // Signals are taken by sigtimedwait below, so block them before any
+    // Signals are read from a signalfd below, so block them before any
     // thread starts.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -77,22 +78,31 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Wait for a stop signal, or for the end of standard input when asked.
+    const int sigFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    if (sigFd < 0) {
+        std::fprintf(stderr, "rq7sim: signalfd failed\n");
+        sim.stop();
+        return 1;
+    }
     const bool watchStdin = p.isSet(eof);
     for (;;) {
-        const timespec tick{0, 100 * 1000 * 1000};
-        const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
-        if (sig == SIGINT || sig == SIGTERM)
+        pollfd fds[2] = {{sigFd, POLLIN, 0}, {watchStdin ? STDIN_FILENO : -1, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
             break;
-        if (watchStdin) {
-            pollfd in{STDIN_FILENO, POLLIN, 0};
-            if (poll(&in, 1, 0) > 0) {
-                char b[256];
-                const ssize_t n = read(STDIN_FILENO, b, sizeof b);
-                if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
-                    break;
-            }
+        }
+        if (fds[0].revents & POLLIN)
+            break;
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            char b[256];
+            const ssize_t n = read(STDIN_FILENO, b, sizeof b);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+                break;
         }
     }
+    close(sigFd);
     sim.stop();
     return 0;
 }

@@ -19,43 +19,43 @@ QByteArray num(double v, int decimals) { return QByteArray::number(v, 'f', decim
 
 } // namespace
 
-Recording makeRecord(const RecordSpec &spec)
+Recording makeRecord(const RecordRecipe &recipe)
 {
     Recording r;
-    if (spec.type == 29 || spec.samples <= 0) {
+    if (recipe.type == 29 || recipe.samples <= 0) {
         r.typeCode = 29;
         return r;
     }
-    r.typeCode = spec.type;
-    Rng rng(spec.seed);
+    r.typeCode = recipe.type;
+    Rng rng(recipe.seed);
     const double phase = rng.range(0, 2 * kPi);
     const double period = rng.range(20, 60); // one working cycle of the machine, in lines
     const double base = rng.range(120, 200);
-    const int mask = spec.mask & 0xFF;
-    int day = spec.day;
-    int secs = spec.seconds;
-    r.entries.reserve(spec.samples * 8);
-    for (int i = 0; i < spec.samples; ++i) {
-        const double warm = 1.0 - std::exp(-i / std::max(1.0, spec.samples / 4.0));
+    const int mask = recipe.mask & 0xFF;
+    int day = recipe.day;
+    int secs = recipe.seconds;
+    r.entries.reserve(recipe.samples * 8);
+    for (int i = 0; i < recipe.samples; ++i) {
+        const double warm = 1.0 - std::exp(-i / std::max(1.0, recipe.samples / 4.0));
         const double p1 = clampTo(base + 150 * std::sin(2 * kPi * i / period + phase) + rng.range(-4, 4), 0, 400);
         const double p2 = clampTo(0.28 * p1 + 10 + rng.range(-2, 2), 0, 400);
         const double t = clampTo(24 + 38 * warm + rng.range(-0.4, 0.4), 20, 80);
         const double q = clampTo(70 + 60 * std::sin(2 * kPi * i / (period * 1.7) + phase / 2) + rng.range(-1.5, 1.5), 0, 150);
         const double kw = p1 * q / 600.0;
         double v[5] = {p1, p2, t, q, kw};
-        if (spec.type == 21 || spec.type == 22) {
+        if (recipe.type == 21 || recipe.type == 22) {
             v[0] *= 14.5038;
             v[1] *= 14.5038;
             v[3] /= 3.78541;
             v[4] *= 1.34102;
-            if (spec.type == 21)
+            if (recipe.type == 21)
                 v[2] = v[2] * 9.0 / 5.0 + 32.0;
         }
         r.entries << QByteArray::number(mask) << QByteArray::number(day) << QByteArray::number(secs);
         for (int bit = 0; bit < 5; ++bit)
             if (mask & (1 << bit))
                 r.entries << num(v[bit], bit == 4 ? 2 : 1);
-        secs += spec.interval;
+        secs += recipe.interval;
         while (secs >= 86400) {
             secs -= 86400;
             ++day;
@@ -64,29 +64,29 @@ Recording makeRecord(const RecordSpec &spec)
     return r;
 }
 
-Recording makeTransient(const TransientSpec &spec)
+Recording makeTransient(const TransientRecipe &recipe)
 {
     Recording r;
-    if (spec.type == 39 || spec.samples <= 0) {
+    if (recipe.type == 39 || recipe.samples <= 0) {
         r.typeCode = 39;
         return r;
     }
-    r.typeCode = spec.type;
-    Rng rng(spec.seed);
+    r.typeCode = recipe.type;
+    Rng rng(recipe.seed);
     // Raw samples of a 12-bit converter; the program scales them back with
     // (s / f1 - f2) * f5 / (f3 - f2) - f4.
     const double f1 = 1, f2 = 0, f3 = 4096, f4 = 0;
-    const double f5 = spec.type == 31 ? 5800 : 400; // full scale, PSI or bar
-    const double toUnit = spec.type == 31 ? 14.5038 : 1.0;
+    const double f5 = recipe.type == 31 ? 5800 : 400; // full scale, PSI or bar
+    const double toUnit = recipe.type == 31 ? 14.5038 : 1.0;
     const double base = rng.range(90, 140);
-    const double peak = clampTo(spec.peak, base, 400);
-    const int trigger = spec.samples / 5;
+    const double peak = clampTo(recipe.peak, base, 400);
+    const int trigger = recipe.samples / 5;
     const double tau = rng.range(30, 60);
     const double ring = rng.range(18, 30);
 
     QList<int> raw;
-    raw.reserve(spec.samples);
-    for (int i = 0; i < spec.samples; ++i) {
+    raw.reserve(recipe.samples);
+    for (int i = 0; i < recipe.samples; ++i) {
         double p = base; // before the trigger the line is quiet: exact repeats
         if (i >= trigger) {
             const int k = i - trigger;
@@ -103,9 +103,9 @@ Recording makeTransient(const TransientSpec &spec)
         const double scaled = clampTo(p, 0, 400) * toUnit;
         raw << int(clampTo(std::lround(scaled / f5 * f3), 0, 4095));
     }
-    r.entries << QByteArray::number(spec.day) << QByteArray::number(spec.seconds) << num(f1, 1) << num(f2, 1)
-              << num(f3, 1) << num(f4, 1) << num(f5, 1) << QByteArray::number(spec.interval)
-              << QByteArray::number(trigger) << QByteArray::number(spec.samples);
+    r.entries << QByteArray::number(recipe.day) << QByteArray::number(recipe.seconds) << num(f1, 1) << num(f2, 1)
+              << num(f3, 1) << num(f4, 1) << num(f5, 1) << QByteArray::number(recipe.interval)
+              << QByteArray::number(trigger) << QByteArray::number(recipe.samples);
     // Runs of equal samples are packed as 65280 + repeat count.
     for (int i = 0; i < raw.size();) {
         int j = i + 1;
@@ -192,7 +192,7 @@ DeviceModel DeviceModel::defaults(quint32 seed)
     Rng rng(seed);
     const int firstDay = 8800 + rng.irange(0, 400); // a day in 2024 or 2025
 
-    TransientSpec tr;
+    TransientRecipe tr;
     tr.type = 30;
     tr.samples = 4000;
     tr.peak = rng.range(330, 390);
@@ -215,16 +215,16 @@ DeviceModel DeviceModel::defaults(quint32 seed)
             m.records[i].typeCode = 29;
             continue;
         }
-        RecordSpec spec;
-        spec.type = plan[i].type;
-        spec.samples = plan[i].samples + rng.irange(0, plan[i].samples / 10);
-        spec.mask = plan[i].mask;
-        spec.interval = plan[i].interval;
+        RecordRecipe recipe;
+        recipe.type = plan[i].type;
+        recipe.samples = plan[i].samples + rng.irange(0, plan[i].samples / 10);
+        recipe.mask = plan[i].mask;
+        recipe.interval = plan[i].interval;
         day += rng.irange(0, 3);
-        spec.day = day;
-        spec.seconds = rng.irange(25200, 64800);
-        spec.seed = rng.next();
-        m.records[i] = makeRecord(spec);
+        recipe.day = day;
+        recipe.seconds = rng.irange(25200, 64800);
+        recipe.seed = rng.next();
+        m.records[i] = makeRecord(recipe);
     }
     return m;
 }
@@ -349,7 +349,7 @@ public:
         return true;
     }
 
-    // A transient or record slot: explicit entries, or a generator spec.
+    // A transient or record slot: explicit entries, or a generator recipe.
     bool recording(const Section &s, bool transient, int slot, quint32 seed, Recording *out)
     {
         QList<QByteArray> entries;
@@ -404,7 +404,7 @@ public:
         if (kv.contains("seed") && !toInt(s, "seed", kv.value("seed"), 0, 2147483647, &rseed))
             return false;
         if (transient) {
-            TransientSpec t;
+            TransientRecipe t;
             t.type = type;
             t.samples = samples;
             t.day = day;
@@ -423,7 +423,7 @@ public:
             }
             *out = makeTransient(t);
         } else {
-            RecordSpec r;
+            RecordRecipe r;
             r.type = type;
             r.samples = samples;
             r.day = day;
