@@ -16,6 +16,8 @@
 #include "link/comlink.h"
 #include "link/trsform.h"
 #include "measure/measframe.h"
+#include "menusetup/menupage.h"
+#include "menusetup/tmenuform.h"
 #include "tables/ttable1form.h"
 #include "tables/ttable2form.h"
 
@@ -143,6 +145,16 @@ TForm1::TForm1()
 
     buildMenu();
     buildMeasurementTab();
+    menuPage = new MenuPage(XPanel2);
+    menuPage->setGeometry(0, 0, 900, 560);
+    connect(menuPage->Clearall, &QPushButton::clicked, this, &TForm1::ClearallxClick);
+    connect(menuPage->Readfile, &QPushButton::clicked, this, &TForm1::ReadfilexClick);
+    connect(menuPage->Writefile, &QPushButton::clicked, this, &TForm1::WritefilexClick);
+    connect(menuPage->AllRead, &QPushButton::clicked, this, &TForm1::AllReadxClick);
+    connect(menuPage->AllWrite, &QPushButton::clicked, this, &TForm1::AllWritexClick);
+    connect(menuPage->ButtonTimerWrite, &QPushButton::clicked, this, &TForm1::ButtonTimerWritexClick);
+    connect(action(QStringLiteral("Open3")), &QAction::triggered, this, &TForm1::ReadfilexClick);
+    connect(action(QStringLiteral("Save3")), &QAction::triggered, this, &TForm1::WritefilexClick);
     buildLoggerTab();
 
     // Creation.
@@ -448,6 +460,11 @@ void TForm1::resetDisplayWidths()
 
 void TForm1::ShowTab(int t)
 {
+    // A menu transfer belongs to its page: leaving the page ends it, so a
+    // device that never answers cannot keep the port busy unseen.
+    if (t != 1)
+        if (TMENUForm *m = windows().MENUForm)
+            m->abortTransfers();
     LayoutMainWindow();
     XPanel1->setVisible(t == 0);
     XPanel2->setVisible(t == 1);
@@ -675,5 +692,16 @@ void TForm1::TBEClick()
     if (r - 1 < Record->count())
         Record->setCurrentRow(r - 1);
 }
+
+} // namespace rq7
+
+namespace rq7 {
+
+void TForm1::ClearallxClick() { windows().MENUForm->ClearallClick(); }
+void TForm1::ReadfilexClick() { windows().MENUForm->ReadfileClick(); }
+void TForm1::WritefilexClick() { windows().MENUForm->SaveBtnClick(); }
+void TForm1::AllReadxClick() { windows().MENUForm->AllReadClick(); }
+void TForm1::AllWritexClick() { windows().MENUForm->AllWriteClick(); }
+void TForm1::ButtonTimerWritexClick() { windows().MENUForm->TimerWriteClick(); }
 
 } // namespace rq7

@@ -21,6 +21,7 @@ namespace rq7 {
 
 class Circle;
 class HoverGroup;
+class MenuPage;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -47,6 +48,9 @@ public:
     QLabel *Label10 = nullptr;
     QTimer *Timer1 = nullptr;
     int PollPhase = 0;
+
+    // Menu setup tab.
+    MenuPage *menuPage = nullptr;
 
     // Datalogger tab.
     QLabel *Label1 = nullptr;
@@ -95,6 +99,13 @@ public slots:
     void TavexClick();
     void ShapeMouseDown();
     void TBEClick();
+    // The Menu setup page's buttons forward to the worker window.
+    void ClearallxClick();
+    void ReadfilexClick();
+    void WritefilexClick();
+    void AllReadxClick();
+    void AllWritexClick();
+    void ButtonTimerWritexClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

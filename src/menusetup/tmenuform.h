@@ -1,19 +1,57 @@
 #pragma once
-// Invisible worker: menu setup transfers and .set files.
+// Invisible worker: the menu setup's file operations and its three transfers
+// with the device (menu read, menu write, clock write), each a state machine
+// that runs one step per tick of its own timer.
+#include <QDateTime>
 #include <QWidget>
+#include <functional>
 
 class QTimer;
 
 namespace rq7 {
+
+class MenuPage;
 
 class TMENUForm : public QWidget {
     Q_OBJECT
 public:
     TMENUForm();
 
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
-    QTimer *Timer3 = nullptr;
+    QTimer *Timer1 = nullptr; // menu read
+    QTimer *Timer2 = nullptr; // menu write
+    QTimer *Timer3 = nullptr; // clock write
+
+    // The page this worker serves (the main window's Menu setup page).
+    MenuPage *page() const;
+
+    // The computer's local time; tests set a fixed one.
+    static std::function<QDateTime()> clock;
+
+    // True when the read that ran last brought a whole menu table.
+    bool lastReadComplete() const { return m_readComplete; }
+
+public slots:
+    void ClearallClick();
+    void ReadfileClick();
+    void SaveBtnClick();
+    void AllReadClick();
+    void AllWriteClick();
+    void TimerWriteClick();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    // Stops a running menu transfer (the user left the page); a device left
+    // in interface mode is sent 'E'.
+    void abortTransfers();
+
+private:
+    bool portCheck();
+    void readStep();
+    void writeStep();
+    void clockStep();
+    void readEnd();
+    bool m_readComplete = false; // this read's table arrived whole
+    bool m_readHeaderOk = false;
 };
 
 } // namespace rq7
