@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 secs="${1:-600}"
 shift || true
 RQ7_CONFIGURE_ONLY=1 bash scripts/setup.sh build-fuzz -DRQ7_FUZZ=ON -DRQ7_BUILD_TESTS=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=($(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//'))
 for t in "${targets[@]}"; do

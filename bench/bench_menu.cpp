@@ -1,0 +1,84 @@
+// A full menu read and a full menu write against the simulated device, at
+// wire rate and without, driven by the real 1 ms timers.
+#include "app/application.h"
+#include "app/prompt.h"
+#include "app/tform0.h"
+#include "app/windows.h"
+#include "link/comlink.h"
+#include "link/ifacemode.h"
+#include "measure/tform1.h"
+#include "menusetup/tmenuform.h"
+#include "sim/simulator.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+class YesPrompt : public rq7::Prompt {
+public:
+    rq7::Answer message(const QString &, const QString &, rq7::Icon, rq7::Buttons b) override
+    {
+        return b == rq7::Buttons::Ok ? rq7::Answer::Ok : rq7::Answer::Yes;
+    }
+    QString chooseFile(const rq7::FileRequest &) override { return {}; }
+    bool setupPrinter(QPrinter &, const QString &) override { return false; }
+};
+
+double runUntilStopped(QTimer *timer)
+{
+    QElapsedTimer t;
+    t.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!timer->isActive())
+            loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    rq7::Rq7Application app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    YesPrompt yes;
+    rq7::setPrompt(&yes);
+    rq7::transferBeep = [] {};
+    rq7sim::Simulator sim;
+    if (!sim.start())
+        return 1;
+    qputenv("RQ7CFG_COM1", sim.slavePath().toLocal8Bit());
+    rq7::createWindows();
+    rq7::windows().Form0->Timer1->stop();
+    rq7::TMENUForm *m = rq7::windows().MENUForm;
+    rq7::link().selection = 1;
+    rq7::ComOpen();
+
+    for (bool wire : {true, false}) {
+        sim.setWireRate(wire);
+        for (int round = 0; round < 3; ++round) {
+            sim.clearTranscript();
+            m->AllReadClick();
+            const double read = runUntilStopped(m->Timer1);
+            const int readReplies = sim.sent().size();
+            sim.clearTranscript();
+            m->AllWriteClick();
+            const double write = runUntilStopped(m->Timer2);
+            const int writeReplies = sim.sent().size();
+            std::printf("%-15s read %7.1f ms (%d replies)   write %7.1f ms (%d replies)\n",
+                        wire ? "wire rate" : "no wire pacing", read, readReplies, write, writeReplies);
+        }
+    }
+    return 0;
+}
