@@ -139,23 +139,11 @@ std::uint8_t ComReadByte()
     return 0xFF;
 }
 
-int ComReadLine(char *buffer, std::size_t capacity)
-{
-    const std::size_t limit = std::min<std::size_t>(kLineMax, buffer ? capacity : 0);
-    std::size_t i = 0;
-    while (i < limit) {
-        const std::uint8_t b = ComReadByte();
-        if (!g_state.ComReadOk)
-            break;
-        buffer[i++] = char(b);
-    }
-    return int(i);
-}
+namespace {
 
-std::size_t ComReadBlock(char *buffer, std::size_t capacity, unsigned n)
+// Bytes until the first time-out, at most limit of them.
+std::size_t readUntilTimeout(char *buffer, std::size_t limit)
 {
-    const std::size_t want = std::size_t(std::min(n, kBlockMax)) + 1;
-    const std::size_t limit = std::min(want, buffer ? capacity : 0);
     std::size_t i = 0;
     while (i < limit) {
         const std::uint8_t b = ComReadByte();
@@ -164,6 +152,19 @@ std::size_t ComReadBlock(char *buffer, std::size_t capacity, unsigned n)
         buffer[i++] = char(b);
     }
     return i;
+}
+
+} // namespace
+
+int ComReadLine(char *buffer, std::size_t capacity)
+{
+    return int(readUntilTimeout(buffer, std::min<std::size_t>(kLineMax, buffer ? capacity : 0)));
+}
+
+std::size_t ComReadBlock(char *buffer, std::size_t capacity, unsigned n)
+{
+    const std::size_t want = std::size_t(std::min(n, kBlockMax)) + 1;
+    return readUntilTimeout(buffer, std::min(want, buffer ? capacity : 0));
 }
 
 bool ComWrite(const char *buffer, std::size_t n)

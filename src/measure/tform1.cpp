@@ -620,33 +620,22 @@ void TForm1::COM2Click()
     }
 }
 
-void TForm1::TablebClick()
+void TForm1::showTableWindow(QWidget *table, QWidget *chart)
 {
     Process->setChecked(false);
-    const Windows &w = windows();
-    if (w.TABLE2Form) {
-        w.TABLE2Form->hide();
-        if (w.GForm2)
-            w.GForm2->hide();
-        w.TABLE2Form->show();
-        w.TABLE2Form->activateWindow();
-        w.TABLE2Form->setFocus();
-    }
+    if (!table)
+        return;
+    table->hide();
+    if (chart)
+        chart->hide();
+    table->show();
+    table->activateWindow();
+    table->setFocus();
 }
 
-void TForm1::TablefClick()
-{
-    Process->setChecked(false);
-    const Windows &w = windows();
-    if (w.TABLE1Form) {
-        w.TABLE1Form->hide();
-        if (w.GForm1)
-            w.GForm1->hide();
-        w.TABLE1Form->show();
-        w.TABLE1Form->activateWindow();
-        w.TABLE1Form->setFocus();
-    }
-}
+void TForm1::TablebClick() { showTableWindow(windows().TABLE2Form, windows().GForm2); }
+
+void TForm1::TablefClick() { showTableWindow(windows().TABLE1Form, windows().GForm1); }
 
 void TForm1::AboutClick()
 {

@@ -117,6 +117,7 @@ private:
     void resetDisplayWidths();
     void showFrame(const QByteArray &reply);
     bool askExit();
+    void showTableWindow(QWidget *table, QWidget *chart);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
     QList<QAction *> m_actions;
     QList<QMenu *> m_menus;

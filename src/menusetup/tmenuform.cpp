@@ -112,6 +112,20 @@ void TMENUForm::ReadfileClick()
 
 // ---- transfers ---------------------------------------------------------------
 
+bool TMENUForm::handshake()
+{
+    const StepResult r = handshakeStep();
+    if (r == StepResult::Done) {
+        transfer().TransferState = 1;
+        return true;
+    }
+    if (r == StepResult::Failed) {
+        transfer().TransferState = kIdle;
+        prompt().message(Msg("Msg31"), Msg("Msg30"), Icon::Warning, Buttons::Ok);
+    }
+    return false;
+}
+
 bool TMENUForm::portCheck()
 {
     if (!ComHandle())
@@ -169,16 +183,9 @@ void TMENUForm::readStep()
 {
     TransferData &t = transfer();
     switch (t.TransferState) {
-    case 0: {
-        const StepResult r = handshakeStep();
-        if (r == StepResult::Done)
-            t.TransferState = 1;
-        else if (r == StepResult::Failed) {
-            t.TransferState = kIdle;
-            prompt().message(Msg("Msg31"), Msg("Msg30"), Icon::Warning, Buttons::Ok);
-        }
+    case 0:
+        handshake();
         break;
-    }
     case 1:
         if (selectTable(250, 11))
             t.TransferState = 4;
@@ -267,20 +274,14 @@ void TMENUForm::writeStep()
     };
     std::uint32_t &s = t.TransferState;
     switch (s) {
-    case 0: {
-        const StepResult r = handshakeStep();
-        if (r == StepResult::Done) {
+    case 0:
+        if (handshake()) {
             // What is sent is exactly what the page shows.
             ControlsToParams(page());
             ParamsToControls(page());
             ControlsToParams(page());
-            s = 1;
-        } else if (r == StepResult::Failed) {
-            s = kIdle;
-            prompt().message(Msg("Msg31"), Msg("Msg30"), Icon::Warning, Buttons::Ok);
         }
         break;
-    }
     case 1:
         if (selectTable(250, 11))
             s = 4;
@@ -368,16 +369,9 @@ void TMENUForm::clockStep()
             t.TransferState = kIdle;
     };
     switch (t.TransferState) {
-    case 0: {
-        const StepResult r = handshakeStep();
-        if (r == StepResult::Done)
-            t.TransferState = 1;
-        else if (r == StepResult::Failed) {
-            t.TransferState = kIdle;
-            prompt().message(Msg("Msg31"), Msg("Msg30"), Icon::Warning, Buttons::Ok);
-        }
+    case 0:
+        handshake();
         break;
-    }
     case 1: {
         ComWriteLine(clockLine(clock()) + "\r\n");
         const std::size_t n = readReplyToBuffer(30);

@@ -46,6 +46,9 @@ public slots:
 
 private:
     bool portCheck();
+    // State 0 of every machine: true when the device is in interface mode
+    // (state 1); a wrong device is reported and ends the machine.
+    bool handshake();
     void readStep();
     void writeStep();
     void clockStep();

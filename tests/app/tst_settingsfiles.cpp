@@ -3,6 +3,7 @@
 #include "app/windowpos.h"
 #include "app/workdir.h"
 #include "support/scriptedprompt.h"
+#include "support/testfiles.h"
 
 #include <QtTest>
 #include <QWidget>
@@ -12,19 +13,8 @@
 
 using namespace rq7;
 
-namespace {
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-void putFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-} // namespace
+using rq7test::fileBytes;
+using rq7test::putFile;
 
 class TstSettingsFiles : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "langtool/tform2.h"
 #include "measure/tform1.h"
 #include "support/scriptedprompt.h"
+#include "support/testfiles.h"
 
 #include <QImage>
 #include <QLabel>
@@ -15,14 +16,9 @@
 #include <stdexcept>
 
 using namespace rq7;
+using rq7test::putFile;
 
 namespace {
-void putFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 struct Expected {
     const char *cls;

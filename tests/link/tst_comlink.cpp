@@ -1,6 +1,7 @@
 // The serial link against the device simulator on a real pseudo-terminal.
 #include "link/comlink.h"
 #include "sim/simulator.h"
+#include "support/simhelpers.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
@@ -10,30 +11,8 @@
 using namespace rq7;
 using rq7sim::Simulator;
 
-namespace {
-
-QByteArray received(const Simulator &sim)
-{
-    QByteArray all;
-    for (const auto &r : sim.transcript())
-        all += r.bytes;
-    return all;
-}
-
-// Waits until the device has seen at least n bytes.
-bool waitReceived(const Simulator &sim, int n)
-{
-    QElapsedTimer t;
-    t.start();
-    while (received(sim).size() < n) {
-        if (t.elapsed() > 5000)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-} // namespace
+using rq7test::received;
+using rq7test::waitReceived;
 
 class TstComLink : public QObject {
     Q_OBJECT

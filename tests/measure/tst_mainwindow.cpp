@@ -10,6 +10,7 @@
 #include "measure/tform1.h"
 #include "sim/simulator.h"
 #include "support/scriptedprompt.h"
+#include "support/testfiles.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 
 using namespace rq7;
 using rq7sim::Simulator;
+using rq7test::fileBytes;
 
 namespace {
 
@@ -41,12 +43,6 @@ int countRequests(const Simulator &sim, const QByteArray &request)
     for (const QByteArray &r : sim.requests())
         n += r == request;
     return n;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 } // namespace

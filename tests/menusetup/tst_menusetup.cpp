@@ -11,6 +11,8 @@
 #include "menusetup/tmenuform.h"
 #include "sim/simulator.h"
 #include "support/scriptedprompt.h"
+#include "support/simhelpers.h"
+#include "support/testfiles.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -25,44 +27,9 @@
 
 using namespace rq7;
 using rq7sim::Simulator;
+using namespace rq7test;
 
 namespace {
-
-QByteArray received(const Simulator &sim)
-{
-    QByteArray all;
-    for (const auto &r : sim.transcript())
-        all += r.bytes;
-    return all;
-}
-
-// Waits until the device has taken in everything sent so far.
-QByteArray settled(const Simulator &sim)
-{
-    QByteArray last = received(sim);
-    QElapsedTimer t;
-    t.start();
-    for (;;) {
-        QThread::msleep(8);
-        const QByteArray now = received(sim);
-        if (now == last || t.elapsed() > 2000)
-            return now;
-        last = now;
-    }
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 using Override = std::function<std::optional<QByteArray>(const QByteArray &)>;
 
