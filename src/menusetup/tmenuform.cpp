@@ -214,7 +214,8 @@ void TMENUForm::readStep()
     }
     case 5: {
         if (t.RxLength >= kReadLimit || t.UploadLength <= 2 || t.UploadNext >= t.UploadLength) {
-            m_readComplete = m_readHeaderOk;
+            // A table that did not fit the buffer was not read whole.
+            m_readComplete = m_readHeaderOk && t.RxLength < kReadLimit;
             t.RxBuffer[t.RxLength] = '\0';
             readEnd();
             break;

@@ -471,6 +471,22 @@ private slots:
         prompt->asked.clear();
     }
 
+    void headerAnnouncingMoreThanTheBufferTakes()
+    {
+        sim->setReplyOverride(replyTo("U0  2", "UPLD 00000 00002 00250 99999999\r\n"));
+        windows().Form1->AllReadxClick();
+        while (transfer().TransferState != 5 && menu->Timer1->isActive())
+            menu->Timer1Timer();
+        QCOMPARE(transfer().UploadLength, 99999999);
+        // As if most of the buffer had been filled by earlier blocks.
+        transfer().RxLength = kRxBufferSize - 12;
+        run(menu->Timer1, &TMENUForm::Timer1Timer);
+        QVERIFY(transfer().RxLength <= kRxBufferSize - 1);
+        QCOMPARE(prompt->asked.size(), 1);
+        QCOMPARE(prompt->asked[0].text, QString("Bad data format"));
+        QVERIFY(!sim->interfaceMode());
+    }
+
     void writeAnsweredNoDuringARead()
     {
         windows().Form1->AllReadxClick();
