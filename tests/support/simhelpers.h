@@ -35,7 +35,7 @@ inline QByteArray settled(const rq7sim::Simulator &sim)
     QElapsedTimer t;
     t.start();
     for (;;) {
-        QThread::msleep(8);
+        QThread::msleep(25); // longer than the device thread takes to read, even on a busy machine
         const QByteArray now = received(sim);
         if (now == last || t.elapsed() > 2000)
             return now;
