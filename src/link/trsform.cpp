@@ -226,6 +226,18 @@ void TRSForm::SuchenxClick()
 
 bool TRSForm::ComFind()
 {
+    // Events run between ports, so a click could start a second search in
+    // the middle of this one and close the port it is about to find.
+    if (m_searching)
+        return false;
+    m_searching = true;
+    const bool found = searchPorts();
+    m_searching = false;
+    return found;
+}
+
+bool TRSForm::searchPorts()
+{
     ComLinkState &l = link();
     // First pass: which ports open at all.
     for (int i = 1; i <= 99; ++i) {

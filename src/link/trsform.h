@@ -45,7 +45,9 @@ public:
     // Redraws the entries after PortPresent changed.
     void refreshList();
 
+    // The port search; a second call while one runs returns false at once.
     bool ComFind();
+    bool searching() const { return m_searching; }
 
 public slots:
     void COMClick();
@@ -58,6 +60,8 @@ protected:
 
 private:
     void showIndicator();
+    bool searchPorts();
+    bool m_searching = false;
     ComListModel *m_model = nullptr;
     bool m_selecting = false;
 };

@@ -175,6 +175,29 @@ private slots:
         QVERIFY(ComHandle());
     }
 
+    void aSearchDuringASearchIsRefused()
+    {
+        Simulator device;
+        QVERIFY(device.start());
+        mapPort(30, device);
+        int nested = 0;
+        bool nestedResult = true;
+        QTimer clicker;
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            if (nested == 0 && form->searching() && form->selectedEntry() == 50) {
+                ++nested;
+                nestedResult = form->ComFind();
+            }
+        });
+        clicker.start(0);
+        QVERIFY(form->ComFind());
+        QCOMPARE(nested, 1);
+        QVERIFY(!nestedResult);
+        QCOMPARE(form->selectedEntry(), 30);
+        QVERIFY(ComHandle());
+        QVERIFY(!form->searching());
+    }
+
     void choosingAnEntryOpensAndAsks()
     {
         Simulator device;
