@@ -30,6 +30,23 @@ constexpr int kBytesPerEntry = 20;
 constexpr std::size_t kReadLimit = 3999000;
 constexpr int kBlockEntries = 200;
 
+// Marks a tick as running; a tick that finds one running (a message box
+// of the first is open and its event loop fires the timer) does nothing.
+class TickGuard {
+public:
+    explicit TickGuard(bool &flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
+    ~TickGuard()
+    {
+        if (m_entered)
+            m_flag = false;
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    bool &m_flag;
+    bool m_entered;
+};
+
 void showPath(MenuPage *page, const QString &path)
 {
     page->Namedevice->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
@@ -151,6 +168,9 @@ void TMENUForm::AllReadClick()
 
 void TMENUForm::Timer1Timer()
 {
+    const TickGuard guard(m_inTick);
+    if (!guard.entered())
+        return;
     TransferData &t = transfer();
     if (t.TransferState <= 5) {
         readStep();
@@ -256,6 +276,9 @@ void TMENUForm::AllWriteClick()
 
 void TMENUForm::Timer2Timer()
 {
+    const TickGuard guard(m_inTick);
+    if (!guard.entered())
+        return;
     TransferData &t = transfer();
     if (t.TransferState > 30) {
         t.TransferState = kIdle;
@@ -352,6 +375,9 @@ void TMENUForm::TimerWriteClick()
 
 void TMENUForm::Timer3Timer()
 {
+    const TickGuard guard(m_inTick);
+    if (!guard.entered())
+        return;
     TransferData &t = transfer();
     if (t.TransferState > 5) {
         t.TransferState = kIdle;

@@ -53,6 +53,7 @@ private:
     void writeStep();
     void clockStep();
     void readEnd();
+    bool m_inTick = false;       // a message box runs its own event loop: no nested ticks
     bool m_readComplete = false; // this read's table arrived whole
     bool m_readHeaderOk = false;
 };

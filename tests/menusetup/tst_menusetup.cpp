@@ -343,6 +343,26 @@ private slots:
         QVERIFY(!sim->interfaceMode());
     }
 
+    void ticksDoNotRunInsideAMessageBox()
+    {
+        windows().Form1->ClearallxClick();
+        prompt->answers = {Answer::Yes};
+        windows().Form1->AllWritexClick();
+        // A real box runs an event loop that keeps firing the 1 ms timer.
+        prompt->whileOpen = [this] {
+            for (int i = 0; i < 5; ++i)
+                menu->Timer2Timer();
+        };
+        run(menu->Timer2, &TMENUForm::Timer2Timer);
+        prompt->whileOpen = nullptr;
+        int okBoxes = 0;
+        for (const auto &a : prompt->asked)
+            okBoxes += a.text == "Transfer O.K.";
+        QCOMPARE(okBoxes, 1);
+        QVERIFY(!sim->interfaceMode());
+        QVERIFY(page->AllWrite->isEnabled());
+    }
+
     void menuWriteWithoutWackAtTheStart()
     {
         windows().Form1->ClearallxClick();

@@ -8,6 +8,10 @@ ScriptedPrompt::~ScriptedPrompt() { rq7::setPrompt(nullptr); }
 rq7::Answer ScriptedPrompt::message(const QString &text, const QString &caption, rq7::Icon icon, rq7::Buttons buttons)
 {
     asked << Asked{text, caption, icon, buttons};
+    if (whileOpen) {
+        auto f = whileOpen;
+        f();
+    }
     if (buttons == rq7::Buttons::Ok)
         return rq7::Answer::Ok; // an information box needs no script
     if (answers.isEmpty()) {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace rq7test {
 
@@ -32,6 +33,8 @@ public:
     QList<rq7::FileRequest> fileRequests;
     QStringList printRequests;
     int unexpected = 0; // prompts that found no scripted answer
+    // Runs while a message box is "open", as its event loop would run timers.
+    std::function<void()> whileOpen;
 };
 
 } // namespace rq7test
