@@ -359,6 +359,7 @@ private slots:
         for (const auto &a : prompt->asked)
             okBoxes += a.text == "Transfer O.K.";
         QCOMPARE(okBoxes, 1);
+        QCOMPARE(sim->requests().count("E"), 1); // left interface mode once, after the box
         QVERIFY(!sim->interfaceMode());
         QVERIFY(page->AllWrite->isEnabled());
     }
