@@ -27,9 +27,6 @@ public:
     // The computer's local time; tests set a fixed one.
     static std::function<QDateTime()> clock;
 
-    // True when the read that ran last brought a whole menu table.
-    bool lastReadComplete() const { return m_readComplete; }
-
 public slots:
     void ClearallClick();
     void ReadfileClick();
