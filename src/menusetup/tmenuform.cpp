@@ -129,6 +129,26 @@ void TMENUForm::ReadfileClick()
 
 // ---- transfers ---------------------------------------------------------------
 
+void TMENUForm::startMachine(QTimer *timer, QPushButton *button)
+{
+    transfer().TransferState = 0;
+    button->setEnabled(false);
+    timer->start();
+}
+
+bool TMENUForm::finishedAbove(std::uint32_t last, QTimer *timer, QPushButton *button, void (TMENUForm::*step)())
+{
+    TransferData &t = transfer();
+    if (t.TransferState <= last) {
+        (this->*step)();
+        return false;
+    }
+    t.TransferState = kIdle;
+    timer->stop();
+    button->setEnabled(true);
+    return true;
+}
+
 bool TMENUForm::handshake()
 {
     const StepResult r = handshakeStep();
@@ -161,24 +181,14 @@ void TMENUForm::AllReadClick()
     page()->Namedevice->setText(QStringLiteral("RQ7100"));
     m_readComplete = false;
     m_readHeaderOk = false;
-    transfer().TransferState = 0;
-    page()->AllRead->setEnabled(false);
-    Timer1->start();
+    startMachine(Timer1, page()->AllRead);
 }
 
 void TMENUForm::Timer1Timer()
 {
     const TickGuard guard(m_inTick);
-    if (!guard.entered())
+    if (!guard.entered() || !finishedAbove(5, Timer1, page()->AllRead, &TMENUForm::readStep))
         return;
-    TransferData &t = transfer();
-    if (t.TransferState <= 5) {
-        readStep();
-        return;
-    }
-    t.TransferState = kIdle;
-    page()->AllRead->setEnabled(true);
-    Timer1->stop();
     // Only a table that arrived whole in this read is taken; anything else,
     // also with a menu type left over from an earlier read, is reported.
     if (!m_readComplete)
@@ -269,24 +279,14 @@ void TMENUForm::AllWriteClick()
         return;
     if (prompt().message(Msg("Msg8"), Msg("Msg9"), Icon::Question, Buttons::YesNo) != Answer::Yes)
         return;
-    transfer().TransferState = 0;
-    page()->AllWrite->setEnabled(false);
-    Timer2->start();
+    startMachine(Timer2, page()->AllWrite);
 }
 
 void TMENUForm::Timer2Timer()
 {
     const TickGuard guard(m_inTick);
-    if (!guard.entered())
-        return;
-    TransferData &t = transfer();
-    if (t.TransferState > 30) {
-        t.TransferState = kIdle;
-        page()->AllWrite->setEnabled(true);
-        Timer2->stop();
-        return;
-    }
-    writeStep();
+    if (guard.entered())
+        finishedAbove(30, Timer2, page()->AllWrite, &TMENUForm::writeStep);
 }
 
 void TMENUForm::writeStep()
@@ -368,24 +368,14 @@ void TMENUForm::TimerWriteClick()
     if (!portCheck())
         return;
     page()->Namedevice->setText(QStringLiteral("RQ7100"));
-    transfer().TransferState = 0;
-    page()->ButtonTimerWrite->setEnabled(false);
-    Timer3->start();
+    startMachine(Timer3, page()->ButtonTimerWrite);
 }
 
 void TMENUForm::Timer3Timer()
 {
     const TickGuard guard(m_inTick);
-    if (!guard.entered())
-        return;
-    TransferData &t = transfer();
-    if (t.TransferState > 5) {
-        t.TransferState = kIdle;
-        Timer3->stop();
-        page()->ButtonTimerWrite->setEnabled(true);
-        return;
-    }
-    clockStep();
+    if (guard.entered())
+        finishedAbove(5, Timer3, page()->ButtonTimerWrite, &TMENUForm::clockStep);
 }
 
 void TMENUForm::clockStep()

@@ -4,8 +4,10 @@
 // that runs one step per tick of its own timer.
 #include <QDateTime>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
+class QPushButton;
 class QTimer;
 
 namespace rq7 {
@@ -43,6 +45,11 @@ public slots:
 
 private:
     bool portCheck();
+    // State 0, button disabled, timer running.
+    void startMachine(QTimer *timer, QPushButton *button);
+    // One tick: the machine's step while its state is at most last, else
+    // the finish (idle, timer stopped, button enabled); true when finished.
+    bool finishedAbove(std::uint32_t last, QTimer *timer, QPushButton *button, void (TMENUForm::*step)());
     // State 0 of every machine: true when the device is in interface mode
     // (state 1); a wrong device is reported and ends the machine.
     bool handshake();
