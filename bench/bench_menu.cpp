@@ -2,12 +2,12 @@
 // wire rate and without, driven by the real 1 ms timers.
 #include "app/application.h"
 #include "app/prompt.h"
-#include "app/tform0.h"
-#include "app/windows.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
 #include "link/comlink.h"
-#include "link/ifacemode.h"
-#include "measure/tform1.h"
-#include "menusetup/tmenuform.h"
+#include "link/interfacemode.h"
+#include "measure/mainwindow.h"
+#include "menusetup/menuworker.h"
 #include "sim/simulator.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // How long one measurement poll tick holds the event loop, with an answering
 // and with a silent simulated device (50 ticks each, replies at wire rate).
 #include "app/application.h"
-#include "app/tform0.h"
-#include "app/windows.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
 #include "link/comlink.h"
-#include "measure/tform1.h"
+#include "measure/mainwindow.h"
 #include "sim/simulator.h"
 
 #include <QDir>

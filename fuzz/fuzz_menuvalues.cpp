@@ -1,7 +1,7 @@
 // libFuzzer target: a menu block reply as the read handles it: the marker
 // search with its blanking, the header words, and taking the values from the
 // text in the receive buffer.
-#include "link/ifacemode.h"
+#include "link/interfacemode.h"
 #include "menusetup/menuparams.h"
 
 #include <cstddef>

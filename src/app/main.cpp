@@ -1,7 +1,7 @@
 #include "app/application.h"
 #include "app/prompt.h"
 #include "app/qtprompt.h"
-#include "app/windows.h"
+#include "app/windowset.h"
 
 #include <exception>
 

@@ -1,11 +1,11 @@
 // Start-up: the window set, the intro sequence, the message labels and the
 // exception guard of the event loop.
 #include "app/application.h"
-#include "app/tform0.h"
-#include "app/windows.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
 #include "app/workdir.h"
-#include "langtool/tform2.h"
-#include "measure/tform1.h"
+#include "langtool/languagetoolwindow.h"
+#include "measure/mainwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testfiles.h"
 

@@ -2,7 +2,7 @@
 // pseudo-terminals mapped to COM entries.
 #include "app/hover.h"
 #include "link/comlink.h"
-#include "link/trsform.h"
+#include "link/comwindow.h"
 #include "sim/simulator.h"
 
 #include <QAbstractItemModelTester>

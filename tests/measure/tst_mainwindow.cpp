@@ -1,13 +1,13 @@
 // The main window with the whole window set, polling the simulated device
 // over a pseudo-terminal.
 #include "app/application.h"
-#include "app/tform0.h"
-#include "app/windows.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
 #include "app/workdir.h"
-#include "langtool/tform2.h"
+#include "langtool/languagetoolwindow.h"
 #include "link/comlink.h"
-#include "link/trsform.h"
-#include "measure/tform1.h"
+#include "link/comwindow.h"
+#include "measure/mainwindow.h"
 #include "sim/simulator.h"
 #include "support/scriptedprompt.h"
 #include "support/testfiles.h"

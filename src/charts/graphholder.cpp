@@ -1,4 +1,4 @@
-#include "charts/tgraphform.h"
+#include "charts/graphholder.h"
 
 #include "app/plainwindow.h"
 

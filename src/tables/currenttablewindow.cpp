@@ -1,4 +1,4 @@
-#include "tables/ttable2form.h"
+#include "tables/currenttablewindow.h"
 
 #include "app/plainwindow.h"
 #include "app/windowpos.h"

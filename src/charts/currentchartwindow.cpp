@@ -1,4 +1,4 @@
-#include "charts/tgform2.h"
+#include "charts/currentchartwindow.h"
 
 #include "app/plainwindow.h"
 

@@ -1,4 +1,4 @@
-#include "link/ifacemode.h"
+#include "link/interfacemode.h"
 
 #include "app/helpers.h"
 #include "link/comlink.h"

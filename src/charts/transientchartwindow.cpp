@@ -1,4 +1,4 @@
-#include "charts/tgform1.h"
+#include "charts/transientchartwindow.h"
 
 #include "app/plainwindow.h"
 

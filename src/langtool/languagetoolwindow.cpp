@@ -1,4 +1,4 @@
-#include "langtool/tform2.h"
+#include "langtool/languagetoolwindow.h"
 
 #include "app/plainwindow.h"
 #include "app/windowpos.h"

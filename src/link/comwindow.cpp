@@ -1,4 +1,4 @@
-#include "link/trsform.h"
+#include "link/comwindow.h"
 
 #include "app/hover.h"
 #include "app/plainwindow.h"

@@ -1,4 +1,4 @@
-#include "charts/tpreviewform.h"
+#include "charts/previewwindow.h"
 
 #include "app/plainwindow.h"
 

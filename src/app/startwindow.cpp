@@ -1,9 +1,9 @@
-#include "app/tform0.h"
+#include "app/startwindow.h"
 
-#include "app/windows.h"
+#include "app/windowset.h"
 #include "app/workdir.h"
-#include "link/trsform.h"
-#include "measure/tform1.h"
+#include "link/comwindow.h"
+#include "measure/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>

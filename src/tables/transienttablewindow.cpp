@@ -1,4 +1,4 @@
-#include "tables/ttable1form.h"
+#include "tables/transienttablewindow.h"
 
 #include "app/plainwindow.h"
 #include "app/windowpos.h"

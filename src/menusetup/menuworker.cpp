@@ -1,13 +1,13 @@
-#include "menusetup/tmenuform.h"
+#include "menusetup/menuworker.h"
 
 #include "app/plainwindow.h"
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
-#include "app/tform0.h"
-#include "app/windows.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
 #include "link/comlink.h"
-#include "link/ifacemode.h"
-#include "measure/tform1.h"
+#include "link/interfacemode.h"
+#include "measure/mainwindow.h"
 #include "menusetup/menupage.h"
 #include "menusetup/menuparams.h"
 

@@ -1,4 +1,4 @@
-#include "charts/taboutbox.h"
+#include "charts/aboutwindow.h"
 
 #include "app/plainwindow.h"
 #include "app/windowpos.h"

@@ -1,4 +1,4 @@
-#include "logger/tmemoform.h"
+#include "logger/loggerworker.h"
 
 #include "app/plainwindow.h"
 
