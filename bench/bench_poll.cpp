@@ -1,40 +1,77 @@
-// How long one measurement poll tick holds the event loop, with an answering
-// and with a silent simulated device (50 ticks each, replies at wire rate).
+// How long the measurement poll holds the event loop, with an answering and
+// with a silent simulated device: the poll runs on its real 300 ms timer
+// while a 1 ms timer notes every gap between its own ticks; the longest gap
+// is the longest stall the user would feel. Also the longest single tick.
 #include "app/application.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
 #include "link/comlink.h"
 #include "measure/mainwindow.h"
+#include "measure/measurementpoll.h"
 #include "sim/simulator.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-void report(const char *what, std::vector<double> ms)
+struct Figures {
+    double longestGapMs = 0;
+    double longestTickMs = 0;
+    int ticks = 0;
+    int frames = 0;
+    int requests = 0;
+};
+
+Figures pollFor(rq7::TForm1 *f, rq7sim::Simulator &sim, int ms)
 {
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    std::printf("%-28s ticks %zu  median %7.2f ms  max %7.2f ms\n", what, ms.size(), median, ms.back());
+    Figures out;
+    sim.clearTranscript();
+    QObject ctx;
+    QObject::connect(f->poll, &rq7::MeasurementPoll::frameReceived, &ctx, [&] { ++out.frames; });
+    // Time each tick of the poll from inside the timer's own signal.
+    QElapsedTimer tickClock;
+    QObject::connect(f->Timer1, &QTimer::timeout, &ctx, [&] { tickClock.start(); }, Qt::DirectConnection);
+    QObject::disconnect(f->Timer1, &QTimer::timeout, f, &rq7::TForm1::Timer1Timer);
+    QObject::connect(f->Timer1, &QTimer::timeout, &ctx, [&] {
+        f->Timer1Timer();
+        out.longestTickMs = std::max(out.longestTickMs, tickClock.nsecsElapsed() / 1e6);
+        ++out.ticks;
+    });
+    f->Process->setChecked(false);
+    f->Process->setChecked(true);
+
+    QElapsedTimer gap;
+    gap.start();
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, &ctx, [&] {
+        out.longestGapMs = std::max(out.longestGapMs, gap.nsecsElapsed() / 1e6);
+        gap.restart();
+    });
+    probe.start(1);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    probe.stop();
+    f->Process->setChecked(false);
+    QObject::connect(f->Timer1, &QTimer::timeout, f, &rq7::TForm1::Timer1Timer);
+    for (const QByteArray &r : sim.requests())
+        out.requests += r == "D";
+    return out;
 }
 
-std::vector<double> ticks(rq7::TForm1 *f, int n)
+void report(const char *what, const Figures &x)
 {
-    std::vector<double> out;
-    f->PollPhase = 0;
-    for (int i = 0; i < n; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f->Timer1Timer();
-        out.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return out;
+    std::printf("%-18s ticks %3d  requests %3d  frames %3d  longest tick %7.2f ms  longest event-loop stall %7.2f ms\n",
+                what, x.ticks, x.requests, x.frames, x.longestTickMs, x.longestGapMs);
 }
 
 } // namespace
@@ -57,8 +94,9 @@ int main(int argc, char **argv)
     rq7::TForm1 *f = rq7::windows().Form1;
     rq7::link().selection = 1;
     rq7::ComOpen();
-    report("answering device", ticks(f, 50));
+    const int ms = argc > 1 ? std::max(1000, atoi(argv[1])) : 6000;
+    report("answering device", pollFor(f, sim, ms));
     sim.setSilent(true);
-    report("silent device", ticks(f, 50));
+    report("silent device", pollFor(f, sim, ms));
     return 0;
 }

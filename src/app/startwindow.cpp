@@ -171,10 +171,8 @@ void TForm0::Timer2Timer()
     Timer2->stop();
     if (rs->ComFind()) {
         rs->hide();
-        if (TForm1 *main = windows().Form1) {
-            main->Process->setChecked(true);
-            main->Timer1->start();
-        }
+        if (TForm1 *main = windows().Form1)
+            main->startPoll();
         return;
     }
     // The first failure is silent; the second brings up the port choice.

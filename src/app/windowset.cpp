@@ -14,6 +14,9 @@
 #include "tables/transienttablewindow.h"
 #include "tables/currenttablewindow.h"
 
+#include "link/exchange.h"
+#include "measure/measurementpoll.h"
+
 #include <QTimer>
 
 namespace rq7 {
@@ -50,6 +53,8 @@ void createWindows()
     make(w.GraphForm);
     make(w.PreviewForm);
     make(w.Form2);
+    w.MENUForm->setPage(w.Form1->menuPage);
+    Exchange::stopAllTransfers = StopTransferTimers;
 }
 
 } // namespace rq7
@@ -59,13 +64,15 @@ namespace rq7 {
 void StopTransferTimers()
 {
     const Windows &w = g_windows;
-    for (QTimer *t : {w.MENUForm ? w.MENUForm->Timer1 : nullptr, w.MENUForm ? w.MENUForm->Timer2 : nullptr,
-                      w.MENUForm ? w.MENUForm->Timer3 : nullptr, w.MEMOForm ? w.MEMOForm->Timer1 : nullptr,
-                      w.MEMOForm ? w.MEMOForm->Timer2 : nullptr, w.MEMOForm ? w.MEMOForm->Timer3 : nullptr,
-                      w.Form0 ? w.Form0->Timer1 : nullptr, w.Form0 ? w.Form0->Timer2 : nullptr,
-                      w.Form1 ? w.Form1->Timer1 : nullptr})
+    if (w.MENUForm)
+        w.MENUForm->stopTransferTimers();
+    for (QTimer *t : {w.MEMOForm ? w.MEMOForm->Timer1 : nullptr, w.MEMOForm ? w.MEMOForm->Timer2 : nullptr,
+                      w.MEMOForm ? w.MEMOForm->Timer3 : nullptr, w.Form0 ? w.Form0->Timer1 : nullptr,
+                      w.Form0 ? w.Form0->Timer2 : nullptr})
         if (t)
             t->stop();
+    if (w.Form1)
+        w.Form1->poll->stop();
 }
 
 } // namespace rq7

@@ -3,23 +3,18 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <algorithm>
-#include <memory>
 
 namespace rq7 {
 namespace {
 
-ComLinkState g_state;
-std::unique_ptr<QSerialPort> g_port;
-
-int intervalWaitMs() { return g_state.slowSet ? 340 : 40; }
-
-bool waitForData(int ms)
+qint64 monotonicMs()
 {
-    if (g_port->bytesAvailable() > 0)
-        return true;
-    if (ms <= 0)
-        return false;
-    return g_port->waitForReadyRead(ms) || g_port->bytesAvailable() > 0;
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
 }
 
 } // namespace
@@ -44,22 +39,112 @@ QString comPortPath(int n)
 #endif
 }
 
-ComLinkState &link() { return g_state; }
+ComLink::ComLink() = default;
+ComLink::~ComLink() = default;
 
-bool ComHandle() { return g_port && g_port->isOpen(); }
-
-void ComClose()
+ComLink &link()
 {
-    if (g_port) {
-        g_port->close();
-        g_port.reset();
-    }
+    static ComLink l;
+    return l;
 }
 
-void ComOpen()
+void ComLink::setClock(Clock clock) { m_clock = std::move(clock); }
+qint64 ComLink::now() const { return m_clock ? m_clock() : monotonicMs(); }
+
+int ComLink::byteWaitMs() const { return slowSet ? kSlowByteWaitMs : kNormalByteWaitMs; }
+int ComLink::intervalWaitMs() const { return slowSet ? kSlowIntervalWaitMs : kNormalIntervalWaitMs; }
+int ComLink::perByteMs() const { return slowSet ? kSlowPerByteMs : kNormalPerByteMs; }
+
+bool ComLink::hasByte() const { return m_queued > 0; }
+std::size_t ComLink::queued() const { return m_queued; }
+qint64 ComLink::nextArrival() const { return m_rx.empty() ? 0 : m_rx.front().at; }
+
+char ComLink::takeRaw()
 {
-    ComClose();
-    const int n = g_state.selection;
+    if (m_rx.empty())
+        return '\0';
+    Chunk &c = m_rx.front();
+    const char b = c.bytes[m_rxOffset++];
+    --m_queued;
+    if (m_rxOffset >= c.bytes.size()) {
+        m_rx.pop_front();
+        m_rxOffset = 0;
+    }
+    return b;
+}
+
+void ComLink::takeArrived()
+{
+    if (!m_port)
+        return;
+    const QByteArray b = m_port->readAll();
+    if (b.isEmpty())
+        return;
+    m_rx.push_back({b, now()});
+    m_queued += std::size_t(b.size());
+    bytesReceived += b.size();
+}
+
+void ComLink::pump()
+{
+    if (!isOpen())
+        return;
+    // A zero wait polls the descriptor once; what it finds goes through readyRead.
+    if (m_port->bytesAvailable() == 0)
+        m_port->waitForReadyRead(0);
+    takeArrived();
+}
+
+bool ComLink::waitForBytes(int ms)
+{
+    if (hasByte())
+        return true;
+    if (!isOpen())
+        return false;
+    takeArrived();
+    if (!hasByte() && ms > 0 && isOpen())
+        m_port->waitForReadyRead(ms);
+    takeArrived();
+    return hasByte();
+}
+
+void ComLink::countByte()
+{
+    ComReadOk = true;
+    if (NoEchoCount > 0)
+        --NoEchoCount;
+    if (NoEchoCount == 1)
+        ShowEcho();
+}
+
+void ComLink::countTimeout()
+{
+    ComReadOk = false;
+    ++NoEchoCount;
+    if (NoEchoCount == kNoEchoLimit)
+        ShowNoEcho();
+    if (NoEchoCount > kNoEchoLimit + 1)
+        NoEchoCount = kNoEchoLimit + 1;
+}
+
+bool ComLink::isOpen() const { return m_port && m_port->isOpen(); }
+
+void ComLink::close()
+{
+    if (m_port) {
+        m_port->disconnect(this);
+        m_port->close();
+        m_port.reset();
+    }
+    m_rx.clear();
+    m_rxOffset = 0;
+    m_queued = 0;
+}
+
+void ComLink::open()
+{
+    close();
+    const int n = selection;
     if (n >= 1 && n <= 99) {
         auto port = std::make_unique<QSerialPort>();
         port->setPortName(comPortPath(n));
@@ -76,66 +161,132 @@ void ComOpen()
             port->setDataTerminalReady(false);
             port->setRequestToSend(false);
             port->clearError();
-            g_port = std::move(port);
+            connect(port.get(), &QSerialPort::readyRead, this, &ComLink::takeArrived);
+            connect(port.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+                if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError)
+                    lose(m_port ? m_port->errorString() : QString());
+            });
+            m_port = std::move(port);
         }
     }
-    g_state.slowSet = g_port && g_state.slowWanted && g_state.slowWanted();
-    if (g_state.portChanged)
-        g_state.portChanged(ComHandle());
+    slowSet = m_port && slowWanted && slowWanted();
+    emit portChanged(isOpen());
 }
 
-int byteWaitMs() { return g_state.slowSet ? kSlowByteWaitMs : kNormalByteWaitMs; }
+void ComLink::lose(const QString &reason)
+{
+    if (!m_port)
+        return;
+    // Called from inside the port's own signal: hand the object to the event
+    // loop instead of deleting it under its feet.
+    QSerialPort *dead = m_port.release();
+    dead->disconnect(this);
+    dead->close();
+    dead->deleteLater();
+    m_rx.clear();
+    m_rxOffset = 0;
+    m_queued = 0;
+    emit portChanged(false);
+    emit portLost(reason);
+}
+
+bool ComLink::write(const char *data, std::size_t n)
+{
+    if (!isOpen())
+        open();
+    if (!isOpen())
+        return false;
+    if (m_port->write(data, qint64(n)) != qint64(n)) {
+        lose(m_port->errorString());
+        return false;
+    }
+    // The write time-outs: 10 ms plus 10 ms a byte.
+    const int ms = 10 + 10 * int(std::min<std::size_t>(n, 100000));
+    while (m_port && m_port->bytesToWrite() > 0)
+        if (!m_port->waitForBytesWritten(ms))
+            return false;
+    if (!m_port)
+        return false;
+    bytesWritten += qint64(n);
+    return true;
+}
+
+void ComLink::clearQueues(bool output, bool input)
+{
+    if (!isOpen())
+        return;
+    QSerialPort::Directions dirs;
+    if (output)
+        dirs |= QSerialPort::Output;
+    if (input) {
+        dirs |= QSerialPort::Input;
+        m_port->readAll();
+        m_rx.clear();
+        m_rxOffset = 0;
+        m_queued = 0;
+    }
+    if (dirs)
+        m_port->clear(dirs);
+}
+
+void ComLink::setEcho(EchoState s)
+{
+    echo = s;
+    emit echoChanged(s);
+}
+
+void ComLink::reset()
+{
+    close();
+    selection = 0;
+    ComReadOk = false;
+    NoEchoCount = 0;
+    std::fill(std::begin(PortPresent), std::end(PortPresent), false);
+    echo = EchoState::Unknown;
+    slowSet = false;
+}
+
+// ---- the design's operations ------------------------------------------------
+
+bool ComHandle() { return link().isOpen(); }
+void ComClose() { link().close(); }
+void ComOpen() { link().open(); }
+int byteWaitMs() { return link().byteWaitMs(); }
 
 int ComRead(char *buffer, std::size_t capacity, std::size_t n)
 {
+    ComLink &l = link();
     if (!ComHandle() || !buffer)
         return 0;
     n = std::min(n, capacity);
+    const qint64 total = qint64(n) * l.perByteMs() + l.intervalWaitMs();
+    const qint64 start = l.now();
     std::size_t got = 0;
-    // The first byte gets the same wait as a single byte read, so a silent
-    // device never holds the program for long; then the read ends at the
-    // first gap longer than the interval wait, or when the total runs out.
-    const qint64 total = qint64(n) * (g_state.slowSet ? 330 : 30) + intervalWaitMs();
-    QElapsedTimer clock;
-    clock.start();
-    int wait = byteWaitMs();
+    int wait = int(std::min<qint64>(total, kFirstBlockByteMaxMs));
     while (got < n) {
-        const int left = int(std::max<qint64>(0, total - clock.elapsed()));
-        if (!waitForData(std::min(wait, left)))
+        const qint64 left = std::max<qint64>(0, total - (l.now() - start));
+        if (!l.waitForBytes(int(std::min<qint64>(wait, left))))
             break;
-        const qint64 r = g_port->read(buffer + got, qint64(n - got));
-        if (r <= 0)
-            break;
-        got += std::size_t(r);
-        wait = intervalWaitMs();
+        while (got < n && l.hasByte())
+            buffer[got++] = l.takeRaw();
+        wait = l.intervalWaitMs();
     }
     return int(got);
 }
 
 std::uint8_t ComReadByte()
 {
+    ComLink &l = link();
     if (!ComHandle())
         ComOpen();
-    char c = 0;
-    bool got = false;
-    if (ComHandle() && waitForData(byteWaitMs()))
-        got = g_port->getChar(&c);
-    if (got) {
+    if (l.waitForBytes(l.byteWaitMs())) {
+        char c = l.takeRaw();
         if (c == ',')
             c = '.';
-        g_state.ComReadOk = true;
-        if (g_state.NoEchoCount > 0)
-            --g_state.NoEchoCount;
-        if (g_state.NoEchoCount == 1)
-            ShowEcho();
+        l.countByte();
         return std::uint8_t(c);
     }
-    g_state.ComReadOk = false;
-    ++g_state.NoEchoCount;
-    if (g_state.NoEchoCount == kNoEchoLimit)
-        ShowNoEcho();
-    if (g_state.NoEchoCount > kNoEchoLimit + 1)
-        g_state.NoEchoCount = kNoEchoLimit + 1;
+    l.countTimeout();
     return 0xFF;
 }
 
@@ -147,7 +298,7 @@ std::size_t readUntilTimeout(char *buffer, std::size_t limit)
     std::size_t i = 0;
     while (i < limit) {
         const std::uint8_t b = ComReadByte();
-        if (!g_state.ComReadOk)
+        if (!link().ComReadOk)
             break;
         buffer[i++] = char(b);
     }
@@ -167,21 +318,7 @@ std::size_t ComReadBlock(char *buffer, std::size_t capacity, unsigned n)
     return readUntilTimeout(buffer, std::min(want, buffer ? capacity : 0));
 }
 
-bool ComWrite(const char *buffer, std::size_t n)
-{
-    if (!ComHandle())
-        ComOpen();
-    if (!ComHandle())
-        return false;
-    if (g_port->write(buffer, qint64(n)) != qint64(n))
-        return false;
-    // The write time-outs: 10 ms plus 10 ms a byte.
-    const int ms = 10 + 10 * int(std::min<std::size_t>(n, 100000));
-    while (g_port->bytesToWrite() > 0)
-        if (!g_port->waitForBytesWritten(ms))
-            return false;
-    return true;
-}
+bool ComWrite(const char *buffer, std::size_t n) { return link().write(buffer, n); }
 
 bool ComWriteByte(std::uint8_t b)
 {
@@ -191,13 +328,14 @@ bool ComWriteByte(std::uint8_t b)
 
 bool ComWriteLine(const QByteArray &text)
 {
+    bool ok = true;
     for (char c : text) {
         if (c == '\0')
             break;
-        ComWriteByte(std::uint8_t(c));
+        ok = ComWriteByte(std::uint8_t(c)) && ok;
     }
-    ComWriteByte(13);
-    return ComWriteByte(10);
+    ok = ComWriteByte(13) && ok;
+    return ComWriteByte(10) && ok;
 }
 
 bool ComIdentify()
@@ -210,32 +348,12 @@ bool ComIdentify()
     return n >= 4 && QByteArray(reply, 4) == "RQ7K";
 }
 
-void ShowEcho()
-{
-    g_state.echo = EchoState::Echo;
-    if (g_state.indicatorChanged)
-        g_state.indicatorChanged(EchoState::Echo);
-}
-
-void ShowNoEcho()
-{
-    g_state.echo = EchoState::NoEcho;
-    if (g_state.indicatorChanged)
-        g_state.indicatorChanged(EchoState::NoEcho);
-}
+void ShowEcho() { link().setEcho(EchoState::Echo); }
+void ShowNoEcho() { link().setEcho(EchoState::NoEcho); }
 
 void ComPurge(int flags)
 {
-    if (!ComHandle())
-        return;
-    if (flags & (PurgeTxClear | PurgeRxClear)) {
-        QSerialPort::Directions dirs;
-        if (flags & PurgeTxClear)
-            dirs |= QSerialPort::Output;
-        if (flags & PurgeRxClear)
-            dirs |= QSerialPort::Input;
-        g_port->clear(dirs);
-    }
+    link().clearQueues(flags & PurgeTxClear, flags & PurgeRxClear);
 }
 
 } // namespace rq7

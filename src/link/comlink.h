@@ -1,13 +1,21 @@
 #pragma once
 // The one serial port through which the program talks to the RQ7100.
-// Reads are byte by byte with a fixed wait per byte (70 ms, or 670 ms while
-// the language tool is open): a reply ends at the first gap longer than that.
-// Everything runs on the user-interface thread.
+// The device has no framing: a reply ends at the first gap longer than one
+// byte time (70 ms, or 670 ms while the language tool is open). Everything
+// runs on the user-interface thread.
+//
+// Bytes are taken off the port as they arrive (readyRead) and queued with
+// their arrival time, so an exchange can tell where a reply ended without
+// sitting in a blocking wait: see ReplyReader. The blocking reads below
+// remain for the port search and for callers that need one byte now.
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 
 class QSerialPort;
 
@@ -18,6 +26,11 @@ inline constexpr int kLineMax = 101;        // bytes one line read stores at mos
 inline constexpr unsigned kBlockMax = 10000; // a block read stores at most this + 1
 inline constexpr int kNormalByteWaitMs = 70;
 inline constexpr int kSlowByteWaitMs = 670;
+inline constexpr int kNormalIntervalWaitMs = 40; // gap that ends a raw block read
+inline constexpr int kSlowIntervalWaitMs = 340;
+inline constexpr int kNormalPerByteMs = 30;      // raw read's total time-out per byte
+inline constexpr int kSlowPerByteMs = 330;
+inline constexpr int kFirstBlockByteMaxMs = 1000; // a raw read waits this long at most for its first byte
 inline constexpr int kNoEchoLimit = 150;
 
 // The device path of list entry n (1..99): $RQ7CFG_COM<n> when set, else
@@ -27,28 +40,92 @@ QString comPortPath(int n);
 
 enum class EchoState { Unknown, Echo, NoEcho };
 
-struct ComLinkState {
+class ComLink : public QObject {
+    Q_OBJECT
+public:
+    ComLink();
+    ~ComLink() override;
+
     int selection = 0;          // the COM list entry ComOpen opens; 0 = "OFF"
     bool ComReadOk = false;
     int NoEchoCount = 0;        // 0..151
     bool PortPresent[kComEntries] = {};
     EchoState echo = EchoState::Unknown; // which circles show
     bool slowSet = false;       // time-outs chosen at the last open
+    qint64 bytesWritten = 0;    // since the start of the run
+    qint64 bytesReceived = 0;
 
-    // Hooks set by the windows.
-    std::function<bool()> slowWanted;               // language tool visible?
-    std::function<void(EchoState)> indicatorChanged; // circles
-    std::function<void(bool open)> portChanged;      // Baud group enabling
+    // Asked at every open: is the language tool visible (slow time-outs)?
+    std::function<bool()> slowWanted;
+
+    // Milliseconds on a monotonic clock; tests install one they advance.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock); // nullptr: the real clock
+    qint64 now() const;
+
+    int byteWaitMs() const;
+    int intervalWaitMs() const;
+    int perByteMs() const;
+
+    // ---- what has arrived --------------------------------------------------
+    bool hasByte() const;
+    qint64 nextArrival() const;      // arrival time of the next queued byte
+    std::size_t queued() const;
+    // Takes the next queued byte as it came (no conversion, no counting).
+    char takeRaw();
+    // Takes whatever the port holds now, without waiting.
+    void pump();
+    // Waits up to ms for bytes (blocks: only for the port search and tests).
+    bool waitForBytes(int ms);
+
+    // The byte and time-out accounting of a byte read: the echo counter and
+    // the circles.
+    void countByte();
+    void countTimeout();
+
+    // ---- the port ---------------------------------------------------------
+    bool isOpen() const;
+    void open();
+    void close();
+    bool write(const char *data, std::size_t n);
+    void clearQueues(bool output, bool input);
+
+    void setEcho(EchoState s);
+    // Back to the state at start: port closed, nothing selected or known.
+    void reset();
+
+signals:
+    void echoChanged(rq7::EchoState state);
+    void portChanged(bool open);
+    // The open port went away (adapter pulled, device side closed). It is
+    // closed and reported once; the next ComOpen tries the same entry again.
+    void portLost(const QString &reason);
+
+private:
+    void takeArrived();
+    void lose(const QString &reason);
+
+    struct Chunk {
+        QByteArray bytes;
+        qint64 at = 0;
+    };
+    std::unique_ptr<QSerialPort> m_port;
+    std::deque<Chunk> m_rx;
+    int m_rxOffset = 0; // into m_rx.front()
+    std::size_t m_queued = 0;
+    Clock m_clock;
 };
 
-ComLinkState &link();
+ComLink &link();
 
 void ComOpen();
 void ComClose();
 bool ComHandle(); // true while a port is open
 
-// One raw read of up to min(n, capacity) bytes with the port's time-outs;
-// no reopen, no conversion. Returns the number of bytes read.
+// One raw read of up to min(n, capacity) bytes: no reopen, no conversion.
+// Waits for the first byte up to the total time-out (30 ms a byte + 40 ms)
+// or one second, whichever is shorter, then ends at the first gap longer
+// than the interval wait (40 ms) or when the total runs out. Blocks.
 int ComRead(char *buffer, std::size_t capacity, std::size_t n);
 std::uint8_t ComReadByte();
 // Bytes up to the first time-out, at most min(101, capacity). Not terminated.
@@ -59,7 +136,7 @@ std::size_t ComReadBlock(char *buffer, std::size_t capacity, unsigned n);
 
 bool ComWrite(const char *buffer, std::size_t n);
 bool ComWriteByte(std::uint8_t b);
-// The text's bytes one by one, then CR and LF.
+// The text's bytes one by one, then CR and LF; false when any write failed.
 bool ComWriteLine(const QByteArray &text);
 
 bool ComIdentify();

@@ -4,6 +4,7 @@
 #include "app/plainwindow.h"
 #include "app/windowpos.h"
 #include "link/comlink.h"
+#include "link/portsearch.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -148,14 +149,14 @@ TRSForm::TRSForm()
     hover->addButton(OKBtn);
     hover->addSurface(Connection);
 
-    ComLinkState &l = link();
-    l.portChanged = [this](bool open) { Baud->setEnabled(open); };
-    auto previous = l.indicatorChanged;
-    l.indicatorChanged = [this, previous](EchoState s) {
-        showIndicator();
-        if (previous)
-            previous(s);
-    };
+    connect(&link(), &ComLink::portChanged, Baud, &QWidget::setEnabled);
+    connect(&link(), &ComLink::echoChanged, this, &TRSForm::showIndicator);
+
+    m_search = new PortSearch(this);
+    m_search->stopRequested = [this] { return Stop->isChecked(); };
+    m_search->select = [this](int n) { selectEntry(n); };
+    m_search->refresh = [this] { refreshList(); };
+    connect(m_search, &PortSearch::deviceFound, this, &TRSForm::showFound);
 
     LoadWindowPos(QStringLiteral("rq7cfg2.pos"), this);
 }
@@ -224,65 +225,18 @@ void TRSForm::SuchenxClick()
     ComFind();
 }
 
-bool TRSForm::ComFind()
-{
-    // Events run between ports, so a click could start a second search in
-    // the middle of this one and close the port it is about to find.
-    if (m_searching)
-        return false;
-    m_searching = true;
-    const bool found = searchPorts();
-    m_searching = false;
-    return found;
-}
+bool TRSForm::searching() const { return m_search->running(); }
 
-bool TRSForm::searchPorts()
+bool TRSForm::ComFind() { return m_search->ComFind(); }
+
+void TRSForm::showFound()
 {
-    ComLinkState &l = link();
-    // First pass: which ports open at all.
-    for (int i = 1; i <= 99; ++i) {
-        QApplication::processEvents();
-        if (Stop->isChecked())
-            break;
-        selectEntry(i);
-        ComOpen();
-        l.PortPresent[i] = ComHandle();
-        refreshList();
-    }
-    l.PortPresent[0] = true;
-    if (ComHandle()) {
-        selectEntry(0);
-        ComOpen();
-    }
-    refreshList();
-    // Second pass, from the top down: ask each openable port.
-    for (int i = 1; i <= 99; ++i) {
-        QApplication::processEvents();
-        if (Stop->isChecked())
-            break;
-        const int n = 100 - i;
-        if (!l.PortPresent[n])
-            continue;
-        selectEntry(n);
-        ComOpen();
-        if (ComIdentify()) {
-            QApplication::processEvents();
-            if (showTab)
-                showTab();
-            ShowEcho();
-            QApplication::processEvents();
-            hide();
-            return true;
-        }
-    }
-    l.PortPresent[0] = true;
-    if (ComHandle()) {
-        selectEntry(0);
-        ComOpen();
-    }
-    refreshList();
-    ShowNoEcho();
-    return false;
+    QApplication::processEvents();
+    if (showTab)
+        showTab();
+    ShowEcho();
+    QApplication::processEvents();
+    hide();
 }
 
 } // namespace rq7

@@ -17,6 +17,7 @@ namespace rq7 {
 
 class ComListModel;
 class HoverGroup;
+class PortSearch;
 
 class TRSForm : public QWidget {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
 
     // The port search; a second call while one runs returns false at once.
     bool ComFind();
-    bool searching() const { return m_searching; }
+    bool searching() const;
 
 public slots:
     void COMClick();
@@ -60,8 +61,8 @@ protected:
 
 private:
     void showIndicator();
-    bool searchPorts();
-    bool m_searching = false;
+    void showFound();
+    PortSearch *m_search = nullptr;
     ComListModel *m_model = nullptr;
     bool m_selecting = false;
 };

@@ -1,7 +1,6 @@
 #include "link/interfacemode.h"
 
 #include "app/helpers.h"
-#include "link/comlink.h"
 
 #include <QByteArray>
 #include <cstring>
@@ -71,51 +70,6 @@ void parseUploadHeader(const char *reply, std::size_t length, int markerPos, int
     skipBlanks();
     skipWord();
     readWord(length2);
-}
-
-std::size_t readReplyToBuffer(std::size_t cut)
-{
-    TransferData &t = transfer();
-    const std::uint8_t b = ComReadByte();
-    if (!link().ComReadOk)
-        return 0;
-    t.RxBuffer[0] = char(b);
-    const std::size_t n = 1 + std::size_t(ComReadLine(t.RxBuffer + 1, kLineMax));
-    return n < cut ? n : cut;
-}
-
-StepResult handshakeStep(const char *marker)
-{
-    // Bytes still coming in from an earlier exchange: let them pass first.
-    ComReadByte();
-    if (link().ComReadOk) {
-        while (link().ComReadOk)
-            ComReadByte();
-        return StepResult::Wait;
-    }
-    ComWriteByte('P');
-    const std::size_t n = readReplyToBuffer(kLineMax + 1);
-    if (n == 0)
-        return StepResult::Wait;
-    return markerSearch(transfer().RxBuffer, n, marker) >= 0 ? StepResult::Done : StepResult::Failed;
-}
-
-StepResult endSequence()
-{
-    ComWriteByte('E');
-    if (transferBeep)
-        transferBeep();
-    const std::size_t n = readReplyToBuffer(kLineMax + 1);
-    if (n == 0)
-        return StepResult::Wait;
-    return (n >= 4 && std::memcmp(transfer().RxBuffer, "MEAS", 4) == 0) ? StepResult::Done : StepResult::Wait;
-}
-
-bool selectTable(int table, std::size_t cut)
-{
-    ComWriteLine("T" + QByteArray::number(table));
-    const std::size_t n = readReplyToBuffer(cut);
-    return markerSearch(transfer().RxBuffer, n, "TBLB") >= 0;
 }
 
 } // namespace rq7

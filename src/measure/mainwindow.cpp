@@ -16,6 +16,7 @@
 #include "link/comlink.h"
 #include "link/comwindow.h"
 #include "measure/measframe.h"
+#include "measure/measurementpoll.h"
 #include "menusetup/menupage.h"
 #include "menusetup/menuworker.h"
 #include "tables/transienttablewindow.h"
@@ -51,14 +52,6 @@ DisplayColours contrastColours(int p)
 }
 
 namespace {
-
-void setTimerRunning(QTimer *t, bool on)
-{
-    if (on && !t->isActive())
-        t->start();
-    else if (!on)
-        t->stop();
-}
 
 void setDisplayColours(QLabel *display, const QColor &text, const QColor &background)
 {
@@ -142,6 +135,8 @@ TForm1::TForm1()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    poll = new MeasurementPoll(Timer1, this);
+    connect(poll, &MeasurementPoll::frameReceived, this, &TForm1::showFrame);
 
     buildMenu();
     buildMeasurementTab();
@@ -332,14 +327,10 @@ void TForm1::buildMeasurementTab()
     hoverProcess->addSurface(Panel5);
 
     // The circles follow the link's echo state, as the COM window's do.
-    ComLinkState &l = link();
-    auto previous = l.indicatorChanged;
-    l.indicatorChanged = [this, previous](EchoState s) {
+    connect(&link(), &ComLink::echoChanged, this, [this](EchoState s) {
         Shape5->setVisible(s == EchoState::NoEcho);
         Shape6->setVisible(s == EchoState::Echo);
-        if (previous)
-            previous(s);
-    };
+    });
 }
 
 void TForm1::buildLoggerTab()
@@ -472,10 +463,10 @@ void TForm1::ShowTab(int t)
     if (t == 0) {
         const TRSForm *rs = windows().RSForm;
         Process->setChecked(!(rs && !rs->Shape1->isHidden()));
-        setTimerRunning(Timer1, Process->isChecked());
+        poll->run(Process->isChecked());
     } else {
         Process->setChecked(false);
-        Timer1->stop();
+        poll->stop();
     }
 }
 
@@ -486,48 +477,26 @@ void TForm1::ProcessClick()
     if (!ComHandle()) {
         if (TRSForm *rs = windows().RSForm)
             rs->setVisible(true);
-        Timer1->stop();
+        poll->stop();
         Process->setChecked(false);
         return;
     }
     ComPurge(PurgeTxAbort | PurgeRxAbort);
-    PollPhase = 0;
+    poll->setPollPhase(0);
     if (Process->isChecked()) {
         for (QLabel *d : Display)
             d->clear();
         resetDisplayWidths();
     }
-    setTimerRunning(Timer1, Process->isChecked());
+    poll->run(Process->isChecked());
 }
 
-void TForm1::Timer1Timer()
+void TForm1::Timer1Timer() { poll->tick(); }
+
+void TForm1::startPoll()
 {
-    if (!ComHandle())
-        ComOpen();
-    if (PollPhase == 0) {
-        ComWriteByte('D');
-        PollPhase = 1;
-        return;
-    }
-    if (++PollPhase >= 3)
-        PollPhase = 0;
-    std::uint8_t b0 = 0;
-    bool got = false;
-    for (int i = 0; i < 10 && !got; ++i) {
-        b0 = ComReadByte();
-        got = link().ComReadOk;
-    }
-    if (!got)
-        return;
-    PollPhase = 0;
-    char line[kLineMax];
-    const int d = ComReadLine(line, sizeof line);
-    if (d <= 1)
-        return;
-    const QByteArray reply = QByteArray(1, char(b0)) + QByteArray(line, d);
-    if (!hasLineEnd(reply))
-        return;
-    showFrame(reply);
+    Process->setChecked(true);
+    poll->run(true);
 }
 
 void TForm1::showFrame(const QByteArray &reply)
@@ -656,7 +625,7 @@ void TForm1::TavexClick()
 void TForm1::ShapeMouseDown()
 {
     Process->setChecked(false);
-    Timer1->stop();
+    poll->stop();
     TRSForm *rs = windows().RSForm;
     if (!rs)
         return;
@@ -664,8 +633,7 @@ void TForm1::ShapeMouseDown()
     if (rs->ComFind()) {
         link().NoEchoCount = 0;
         ShowEcho();
-        Process->setChecked(true);
-        Timer1->start();
+        startPoll();
     }
 }
 

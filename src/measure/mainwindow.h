@@ -22,6 +22,7 @@ namespace rq7 {
 class Circle;
 class HoverGroup;
 class MenuPage;
+class MeasurementPoll;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
     Circle *Shape6 = nullptr; // green
     QLabel *Label10 = nullptr;
     QTimer *Timer1 = nullptr;
-    int PollPhase = 0;
+    MeasurementPoll *poll = nullptr; // runs on Timer1
 
     // Menu setup tab.
     MenuPage *menuPage = nullptr;
@@ -76,6 +77,8 @@ public:
     void ShowTab(int t);
     void LayoutMainWindow();
     int selectedTab() const;
+    // Ticks Process and runs the poll (a search found the device).
+    void startPoll();
 
     // Windows' files written at the end, in their order.
     struct PosFile {

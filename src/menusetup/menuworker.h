@@ -13,6 +13,9 @@ class QTimer;
 namespace rq7 {
 
 class MenuPage;
+class MenuRead;
+class MenuWrite;
+class ClockWrite;
 
 class TMENUForm : public QWidget {
     Q_OBJECT
@@ -23,11 +26,20 @@ public:
     QTimer *Timer2 = nullptr; // menu write
     QTimer *Timer3 = nullptr; // clock write
 
-    // The page this worker serves (the main window's Menu setup page).
-    MenuPage *page() const;
+    // The page this worker serves (the main window's Menu setup page), set
+    // when the window set is built.
+    MenuPage *page() const { return m_page; }
+    void setPage(MenuPage *page);
+
+    MenuRead *read() const { return m_read; }
+    MenuWrite *write() const { return m_write; }
+    ClockWrite *clockWrite() const { return m_clock; }
 
     // The computer's local time; tests set a fixed one.
     static std::function<QDateTime()> clock;
+
+    // Stops the three transfers without a word to the device.
+    void stopTransferTimers();
 
 public slots:
     void ClearallClick();
@@ -45,21 +57,11 @@ public slots:
 
 private:
     bool portCheck();
-    // State 0, button disabled, timer running.
-    void startMachine(QTimer *timer, QPushButton *button);
-    // One tick: the machine's step while its state is at most last, else
-    // the finish (idle, timer stopped, button enabled); true when finished.
-    bool finishedAbove(std::uint32_t last, QTimer *timer, QPushButton *button, void (TMENUForm::*step)());
-    // State 0 of every machine: true when the device is in interface mode
-    // (state 1); a wrong device is reported and ends the machine.
-    bool handshake();
-    void readStep();
-    void writeStep();
-    void clockStep();
-    void readEnd();
-    bool m_inTick = false;       // a message box runs its own event loop: no nested ticks
-    bool m_readComplete = false; // this read's table arrived whole
-    bool m_readHeaderOk = false;
+    void warnWrongDevice();
+    MenuPage *m_page = nullptr;
+    MenuRead *m_read = nullptr;
+    MenuWrite *m_write = nullptr;
+    ClockWrite *m_clock = nullptr;
 };
 
 } // namespace rq7

@@ -35,20 +35,21 @@ private slots:
     {
         sim = new Simulator;
         QVERIFY2(sim->start(), qPrintable(sim->error()));
-        ComLinkState &l = link();
+        ComLink &l = link();
         l.NoEchoCount = 0;
         l.echo = EchoState::Unknown;
         portEvents.clear();
         indicatorEvents.clear();
         slow = false;
-        l.portChanged = [this](bool open) { portEvents << open; };
-        l.indicatorChanged = [this](EchoState s) { indicatorEvents << s; };
+        connect(&l, &ComLink::portChanged, this, [this](bool open) { portEvents << open; });
+        connect(&l, &ComLink::echoChanged, this, [this](EchoState s) { indicatorEvents << s; });
         l.slowWanted = [this] { return slow; };
     }
     void cleanup()
     {
         link().selection = 0;
         ComOpen();
+        link().disconnect(this);
         delete sim;
         sim = nullptr;
     }
@@ -202,13 +203,33 @@ private slots:
         QCOMPARE(ComReadByte(), std::uint8_t(0xFF));
         const qint64 longWait = t.elapsed();
         QVERIFY2(longWait >= 600 && longWait < 3000, qPrintable(QString::number(longWait)));
-        // ComRead on silence also ends after one byte wait, not n times longer.
+        // ComRead on silence waits for its first byte as long as its total
+        // time-out allows, but never more than a second.
         slow = false;
         ComOpen();
         std::vector<char> buf(4000);
         t.restart();
         QCOMPARE(ComRead(buf.data(), buf.size(), buf.size()), 0);
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 950 && t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        t.restart();
+        QCOMPARE(ComRead(buf.data(), buf.size(), 2), 0); // total: 2 x 30 + 40 ms
+        QVERIFY2(t.elapsed() >= 90 && t.elapsed() < 900, qPrintable(QString::number(t.elapsed())));
+    }
+
+    void blockReplyThatStartsLate()
+    {
+        // A device that needs 150 ms before it starts a block is still read.
+        sim->setReplyLatency(150);
+        sim->setReplyOverride([](const QByteArray &req) -> std::optional<QByteArray> {
+            if (req == "D")
+                return QByteArray("UPLD 1 2 3 4 5 6 7 8 9\r\n");
+            return std::nullopt;
+        });
+        useSim(2);
+        QVERIFY(ComWriteByte('D'));
+        std::vector<char> buf(400);
+        const int n = ComRead(buf.data(), buf.size(), 20 * 10);
+        QCOMPARE(QByteArray(buf.data(), n), QByteArray("UPLD 1 2 3 4 5 6 7 8 9\r\n"));
     }
 
     void noEchoIndicators()

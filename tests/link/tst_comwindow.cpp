@@ -53,7 +53,7 @@ private slots:
     void init()
     {
         mapNoPorts();
-        link() = ComLinkState();
+        link().reset();
         form = std::make_unique<TRSForm>();
         showTabCalls = 0;
         TRSForm::showTab = [this] { ++showTabCalls; };

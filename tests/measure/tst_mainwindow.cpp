@@ -9,6 +9,8 @@
 #include "link/comwindow.h"
 #include "measure/mainwindow.h"
 #include "sim/simulator.h"
+#include "support/linkclock.h"
+#include "measure/measurementpoll.h"
 #include "support/scriptedprompt.h"
 #include "support/testfiles.h"
 
@@ -55,6 +57,16 @@ class TstMainWindow : public QObject {
     TForm1 *f1 = nullptr;
     TRSForm *rs = nullptr;
     QList<int> exits;
+    std::unique_ptr<rq7test::ManualClock> clock;
+
+    // One poll tick, a timer interval after the last: the device has
+    // answered what it was sent by then.
+    void tick()
+    {
+        rq7test::settleLink(*sim);
+        clock->advance(f1->Timer1->interval());
+        f1->Timer1Timer();
+    }
 
     // Sends 'D' and reads the reply to reply, as two poll ticks do.
     void pollOnce(const QByteArray &reply)
@@ -64,10 +76,10 @@ class TstMainWindow : public QObject {
                 return reply;
             return std::nullopt;
         });
-        f1->PollPhase = 0;
-        f1->Timer1Timer();
-        QCOMPARE(f1->PollPhase, 1);
-        f1->Timer1Timer();
+        f1->poll->setPollPhase(0);
+        tick();
+        QCOMPARE(f1->poll->PollPhase(), 1);
+        tick();
         sim->setReplyOverride(nullptr);
     }
 
@@ -89,6 +101,7 @@ private slots:
         QVERIFY(sim->start());
         mapPorts(sim.get());
         prompt = std::make_unique<rq7test::ScriptedPrompt>();
+        clock = std::make_unique<rq7test::ManualClock>();
         TForm1::endProcess = [this](int code) { exits << code; };
         createWindows();
         windows().Form0->Timer1->stop(); // the intro is not under test here
@@ -192,7 +205,7 @@ private slots:
         for (QLabel *l : f1->Nameprocess)
             l->setText("keep");
         pollOnce(reply);
-        QCOMPARE(f1->PollPhase, 0);
+        QCOMPARE(f1->poll->PollPhase(), 0);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(f1->Panel[i]->isHidden(), !four);
         QCOMPARE(f1->Panel[4]->isHidden(), four);
@@ -226,22 +239,22 @@ private slots:
         pollOnce(reply);
         QCOMPARE(f1->Display[0]->text(), QString("  1"));
         QCOMPARE(f1->Display[3]->text(), QString("  4"));
-        QCOMPARE(f1->PollPhase, 0); // a reply came: the next tick asks anew
+        QCOMPARE(f1->poll->PollPhase(), 0); // a reply came: the next tick asks anew
     }
 
     void requestCadence()
     {
-        f1->PollPhase = 0;
+        f1->poll->setPollPhase(0);
         sim->clearTranscript();
         for (int t = 0; t < 10; ++t)
-            f1->Timer1Timer();
+            tick();
         QCOMPARE(countRequests(*sim, "D"), 5); // every second tick
 
         sim->setSilent(true);
         sim->clearTranscript();
-        f1->PollPhase = 0;
+        f1->poll->setPollPhase(0);
         for (int t = 0; t < 9; ++t)
-            f1->Timer1Timer();
+            tick();
         QCOMPARE(countRequests(*sim, "D"), 3); // every third tick
         sim->setSilent(false);
     }
@@ -254,7 +267,7 @@ private slots:
         f1->Display[4]->setText("old");
         f1->Process->setChecked(true);
         QVERIFY(f1->Timer1->isActive());
-        QCOMPARE(f1->PollPhase, 0);
+        QCOMPARE(f1->poll->PollPhase(), 0);
         for (QLabel *d : f1->Display)
             QCOMPARE(d->text(), QString());
         f1->Process->setChecked(false);

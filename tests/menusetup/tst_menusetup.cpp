@@ -8,8 +8,10 @@
 #include "measure/mainwindow.h"
 #include "menusetup/menupage.h"
 #include "menusetup/menuparams.h"
+#include "menusetup/menutransfers.h"
 #include "menusetup/menuworker.h"
 #include "sim/simulator.h"
+#include "support/linkclock.h"
 #include "support/scriptedprompt.h"
 #include "support/simhelpers.h"
 #include "support/testfiles.h"
@@ -53,12 +55,30 @@ class TstMenuSetup : public QObject {
     TMENUForm *menu = nullptr;
     MenuPage *page = nullptr;
 
+    std::unique_ptr<ManualClock> clock;
+
+    // One tick by hand, a byte time after the last: whatever the device
+    // answered to the last step has arrived and ended by then.
+    void tick(void (TMENUForm::*tick)())
+    {
+        settleLink(*sim);
+        clock->advance(kNormalByteWaitMs);
+        (menu->*tick)();
+    }
+    // The ticks of one step: a step that waits for a reply goes on over
+    // the next ticks until the reply has ended.
+    void step(Exchange *e, void (TMENUForm::*t)())
+    {
+        tick(t);
+        for (int n = 0; e->awaiting() && n < 100; ++n)
+            tick(t);
+    }
     // Runs a transfer timer's ticks by hand until the machine stops it.
-    int run(QTimer *timer, void (TMENUForm::*tick)(), int limit = 400)
+    int run(QTimer *timer, void (TMENUForm::*t)(), int limit = 1000)
     {
         int n = 0;
         while (timer->isActive() && n < limit) {
-            (menu->*tick)();
+            tick(t);
             ++n;
         }
         return n;
@@ -85,6 +105,7 @@ private slots:
             qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(),
                     n == 4 ? sim->slavePath().toLocal8Bit() : QByteArray("/nonexistent/rq7-port"));
         prompt = std::make_unique<rq7test::ScriptedPrompt>();
+        clock = std::make_unique<ManualClock>();
         createWindows();
         windows().Form0->Timer1->stop();
         menu = windows().MENUForm;
@@ -312,12 +333,12 @@ private slots:
         QCOMPARE(prompt->asked.last().text, QString("Data overwrite ?"));
         QCOMPARE(prompt->asked.last().caption, QString("Menu"));
         QVERIFY(!page->AllWrite->isEnabled());
-        // One tick at a time: what the device received in each.
+        // One step at a time: what the device received in each.
         QList<QByteArray> perTick;
         QByteArray before = settled(*sim);
         int ticks = 0;
         while (menu->Timer2->isActive() && ticks < 200) {
-            menu->Timer2Timer();
+            step(menu->write(), &TMENUForm::Timer2Timer);
             const QByteArray now = settled(*sim);
             perTick << now.mid(before.size());
             before = now;
@@ -401,7 +422,7 @@ private slots:
         // Two stray bytes before the marker: accepted.
         sim->setReplyOverride(replyTo("P", "xyIFACE#12\r\n"));
         windows().Form1->AllReadxClick();
-        menu->Timer1Timer();
+        step(menu->read(), &TMENUForm::Timer1Timer);
         QCOMPARE(transfer().TransferState, 1u);
         StopTransferTimers();
         transfer().TransferState = kIdle;
@@ -497,7 +518,7 @@ private slots:
         sim->setReplyOverride(replyTo("U0  2", "UPLD 00000 00002 00250 99999999\r\n"));
         windows().Form1->AllReadxClick();
         while (transfer().TransferState != 5 && menu->Timer1->isActive())
-            menu->Timer1Timer();
+            tick(&TMENUForm::Timer1Timer);
         QCOMPARE(transfer().UploadLength, 99999999);
         // As if most of the buffer had been filled by earlier blocks.
         transfer().RxLength = kRxBufferSize - 12;
@@ -532,7 +553,7 @@ private slots:
         windows().Form1->Tabs->setCurrentIndex(1);
         windows().Form1->AllReadxClick();
         for (int i = 0; i < 3; ++i)
-            menu->Timer1Timer(); // the handshake repeats
+            step(menu->read(), &TMENUForm::Timer1Timer); // the handshake repeats
         QCOMPARE(transfer().TransferState, 0u);
         QVERIFY(menu->Timer1->isActive());
         windows().Form1->Tabs->setCurrentIndex(2); // leaving the page ends it

@@ -1,0 +1,169 @@
+#include "link/exchange.h"
+
+#include "link/comlink.h"
+#include "link/interfacemode.h"
+
+#include <QTimer>
+#include <cstring>
+
+namespace rq7 {
+
+std::function<void()> Exchange::stopAllTransfers;
+
+namespace {
+bool g_inTick = false;
+bool g_interfaceMode = false;
+} // namespace
+
+Exchange::Exchange(QTimer *timer, QObject *parent) : QObject(parent), m_timer(timer) {}
+
+bool Exchange::deviceInInterfaceMode() { return g_interfaceMode; }
+bool Exchange::inTick() { return g_inTick; }
+
+bool Exchange::tick()
+{
+    if (g_inTick)
+        return false;
+    g_inTick = true;
+    struct Reset {
+        ~Reset() { g_inTick = false; }
+    } reset;
+    if (m_running || stepsWhenStopped())
+        step();
+    return true;
+}
+
+void Exchange::begin()
+{
+    m_reader.cancel();
+    m_probing = false;
+    m_running = true;
+    if (m_timer)
+        m_timer->start();
+    emit runningChanged(true);
+}
+
+void Exchange::finish()
+{
+    m_reader.cancel();
+    m_probing = false;
+    if (m_timer)
+        m_timer->stop();
+    if (!m_running)
+        return;
+    m_running = false;
+    emit runningChanged(false);
+}
+
+void Exchange::stop()
+{
+    if (m_timer)
+        m_timer->stop();
+    if (!m_running)
+        return;
+    stopped();
+    finish();
+}
+
+void Exchange::abandon()
+{
+    const bool wasRunning = m_running;
+    stop();
+    if (!wasRunning || !g_interfaceMode)
+        return;
+    // Leaving now, on a user action: one short read of the reply.
+    ComWriteByte('E');
+    if (transferBeep)
+        transferBeep();
+    char reply[kLineMax];
+    const int n = ComReadLine(reply, sizeof reply);
+    if (n >= 4 && std::memcmp(reply, "MEAS", 4) == 0)
+        g_interfaceMode = false;
+}
+
+StepResult Exchange::collect(std::size_t cut)
+{
+    const ReplyReader::Status s = m_reader.poll();
+    if (s == ReplyReader::Status::Pending)
+        return StepResult::Pending;
+    // Stored from position 0, as the later parsing expects.
+    TransferData &t = transfer();
+    const QByteArray &b = m_reader.bytes();
+    const std::size_t n = std::min<std::size_t>(std::size_t(b.size()), kReplyMax);
+    std::memcpy(t.RxBuffer, b.constData(), n);
+    m_replyLength = std::min(n, cut);
+    return StepResult::Done;
+}
+
+bool Exchange::replyHas(const char *marker)
+{
+    return markerSearch(transfer().RxBuffer, m_replyLength, marker) >= 0;
+}
+
+StepResult Exchange::request(const std::function<void()> &send, std::size_t cut)
+{
+    if (!m_reader.active()) {
+        send();
+        m_reader.startLine(kReplyMax, link().byteWaitMs());
+        return StepResult::Pending;
+    }
+    return collect(cut);
+}
+
+StepResult Exchange::handshake(const char *marker)
+{
+    if (!m_reader.active()) {
+        // First listen: bytes still coming in from an earlier exchange are
+        // drained, a little each tick, before 'P' goes out.
+        m_probing = true;
+        m_reader.startLine(ReplyReader::kUnlimited, link().byteWaitMs());
+        return StepResult::Pending;
+    }
+    if (m_probing) {
+        const ReplyReader::Status s = m_reader.poll();
+        if (s == ReplyReader::Status::Pending)
+            return StepResult::Pending;
+        m_probing = false;
+        if (s == ReplyReader::Status::Done)
+            return StepResult::Wait;
+        ComWriteByte('P');
+        m_reader.startLine(kReplyMax, link().byteWaitMs());
+        return StepResult::Pending;
+    }
+    if (collect(kReplyMax) == StepResult::Pending)
+        return StepResult::Pending;
+    if (m_replyLength == 0)
+        return StepResult::Wait;
+    if (!replyHas(marker))
+        return StepResult::Failed;
+    g_interfaceMode = true;
+    return StepResult::Done;
+}
+
+StepResult Exchange::selectTable(int table, std::size_t cut)
+{
+    const StepResult r = request([table] { ComWriteLine("T" + QByteArray::number(table)); }, cut);
+    if (r == StepResult::Pending)
+        return r;
+    return replyHas("TBLB") ? StepResult::Done : StepResult::Failed;
+}
+
+StepResult Exchange::endSequence()
+{
+    const StepResult r = request(
+        [] {
+            ComWriteByte('E');
+            if (transferBeep)
+                transferBeep();
+        },
+        kReplyMax);
+    if (r == StepResult::Pending)
+        return r;
+    if (m_replyLength >= 4 && std::memcmp(transfer().RxBuffer, "MEAS", 4) == 0) {
+        g_interfaceMode = false;
+        return StepResult::Done;
+    }
+    return StepResult::Wait;
+}
+
+} // namespace rq7

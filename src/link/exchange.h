@@ -1,0 +1,99 @@
+#pragma once
+// The base of every tick-driven exchange with the device (measurement poll,
+// menu transfers, datalogger view and upload, language download).
+//
+// A window owns the exchange's timer and forwards each tick to tick(); the
+// exchange runs one step of its state machine per tick. A step that waits
+// for a reply returns at once while the reply is still due, and the next
+// tick goes on, so the event loop is never held for a byte time-out.
+//
+// Interface-mode steps shared by the transfers, each a small machine of its
+// own driven by the caller's step (Pending until decided):
+//
+//   handshake:   [probe: quiet for one byte time?] --bytes--> drain, Wait
+//                      | quiet
+//                      v
+//                 send 'P' --> [reply] --none--> Wait (the caller repeats)
+//                                 | "IFACE#12" -> Done   | other -> Failed
+//
+//   request:     send --> [reply, cut] --> Done (reply may be empty)
+//   end:         send 'E', beep --> [reply] --"MEAS"--> Done | else Wait
+#include "link/replyreader.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <functional>
+
+class QTimer;
+
+namespace rq7 {
+
+enum class StepResult { Pending, Wait, Done, Failed };
+
+class Exchange : public QObject {
+    Q_OBJECT
+public:
+    // timer: the owning window's timer for this exchange (not owned).
+    explicit Exchange(QTimer *timer, QObject *parent = nullptr);
+
+    bool running() const { return m_running; }
+    QTimer *timer() const { return m_timer; }
+    // True while a reply the current step asked for is still due: the
+    // step goes on at a later tick.
+    bool awaiting() const { return m_reader.active() || m_probing; }
+
+    // One tick. Refused (false) while any exchange's tick is running: a
+    // message box shown from a tick runs an event loop that fires timers.
+    bool tick();
+    // Stops without a word to the device, and leaves the buttons as the
+    // finish does. What the design's "stop every transfer timer" does.
+    void stop();
+    // Stops; a device left in interface mode is sent 'E' and its reply read.
+    void abandon();
+
+    // Whether the last transfer left the device in interface mode.
+    static bool deviceInInterfaceMode();
+    // Set by the window set: stops every transfer timer of the program.
+    static std::function<void()> stopAllTransfers;
+    static bool inTick();
+
+signals:
+    void runningChanged(bool running);
+
+protected:
+    // Starts the timer; the first tick runs the first step.
+    void begin();
+    // Stops the timer: the exchange is over.
+    void finish();
+    virtual void step() = 0;
+    // A stop from outside: forget any reply still due.
+    virtual void stopped() {}
+    // Whether a tick steps while the exchange is not running (the poll's
+    // timer is also started and ticked by its window directly).
+    virtual bool stepsWhenStopped() const { return false; }
+
+    StepResult handshake(const char *marker = "IFACE#12");
+    // Sends what send() writes (first call), then collects the reply into
+    // RxBuffer from position 0; Done with the reply's length, cut after cut
+    // characters, in replyLength().
+    StepResult request(const std::function<void()> &send, std::size_t cut);
+    StepResult selectTable(int table, std::size_t cut);
+    StepResult endSequence();
+    std::size_t replyLength() const { return m_replyLength; }
+    // The reply just read contains marker at one of positions 0..19.
+    bool replyHas(const char *marker);
+
+private:
+    StepResult collect(std::size_t cut);
+    QTimer *m_timer;
+    bool m_running = false;
+    bool m_probing = false;
+    ReplyReader m_reader;
+    std::size_t m_replyLength = 0;
+};
+
+// Reply limits shared by the interface-mode steps.
+inline constexpr std::size_t kReplyMax = 102;  // first byte + one line read
+inline constexpr std::size_t kHeaderCut = 49;   // header and acknowledgement replies
+
+} // namespace rq7

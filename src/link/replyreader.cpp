@@ -1,0 +1,82 @@
+#include "link/replyreader.h"
+
+#include "link/comlink.h"
+
+#include <algorithm>
+
+namespace rq7 {
+
+void ReplyReader::startLine(std::size_t limit, int firstWaitMs)
+{
+    m_active = true;
+    m_raw = false;
+    m_limit = limit;
+    m_firstWait = firstWaitMs;
+    m_start = m_last = link().now();
+    m_total = 0;
+    m_bytes.clear();
+}
+
+void ReplyReader::startBlock(std::size_t n)
+{
+    ComLink &l = link();
+    m_active = true;
+    m_raw = true;
+    m_limit = n;
+    m_total = qint64(n) * l.perByteMs() + l.intervalWaitMs();
+    m_firstWait = int(std::min<qint64>(m_total, kFirstBlockByteMaxMs));
+    m_start = m_last = l.now();
+    m_bytes.clear();
+}
+
+ReplyReader::Status ReplyReader::end(Status s, bool timedOut)
+{
+    m_active = false;
+    // A line read ends with one byte read that timed out, as ComReadLine's does.
+    if (timedOut && !m_raw)
+        link().countTimeout();
+    return s;
+}
+
+ReplyReader::Status ReplyReader::poll()
+{
+    if (!m_active)
+        return m_bytes.isEmpty() ? Status::Silent : Status::Done;
+    ComLink &l = link();
+    l.pump();
+    const qint64 gapWait = m_raw ? l.intervalWaitMs() : l.byteWaitMs();
+    // Each byte is judged by when it arrived, so a slow tick reads the same
+    // reply a waiting reader would have read.
+    while (std::size_t(m_bytes.size()) < m_limit && l.hasByte()) {
+        const qint64 at = std::max(l.nextArrival(), m_start);
+        if (m_bytes.isEmpty()) {
+            if (m_firstWait != kNoFirstLimit && at - m_start >= m_firstWait)
+                return end(Status::Silent, true);
+        } else if (at - m_last >= gapWait || (m_raw && at - m_start >= m_total)) {
+            return end(Status::Done, true);
+        }
+        char c = l.takeRaw();
+        if (!m_raw) {
+            if (c == ',')
+                c = '.';
+            l.countByte();
+        }
+        m_bytes.append(c);
+        m_last = std::max(at, m_last);
+    }
+    if (std::size_t(m_bytes.size()) >= m_limit)
+        return end(Status::Done, false);
+    const qint64 now = l.now();
+    if (m_bytes.isEmpty()) {
+        if (m_firstWait != kNoFirstLimit && now - m_start >= m_firstWait)
+            return end(Status::Silent, true);
+        if (!l.isOpen() && m_firstWait != kNoFirstLimit)
+            return end(Status::Silent, true); // nothing can come
+        return Status::Pending;
+    }
+    if (now - m_last >= gapWait || (m_raw && now - m_start >= m_total) || !l.isOpen())
+        return end(Status::Done, true);
+    return Status::Pending;
+}
+
+} // namespace rq7

@@ -1,0 +1,61 @@
+#pragma once
+// Reads one device reply without blocking. The device has no framing: a
+// reply ends at the first gap of one byte time. The link stamps bytes with
+// their arrival time, so each poll() takes what has arrived and tells from
+// those times (and the clock) whether the gap has come yet; the caller's
+// tick returns meanwhile and the next tick polls again.
+//
+// A line read takes bytes as ComReadByte gives them (',' becomes '.', the
+// echo counter moves); a block read takes them raw, as ComRead does.
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+
+namespace rq7 {
+
+class ReplyReader {
+public:
+    enum class Status {
+        Pending, // nothing decided yet: poll again on a later tick
+        Done,    // at least one byte, then the gap (or the limit)
+        Silent,  // no first byte within the first wait
+    };
+    static constexpr int kNoFirstLimit = -1;
+    static constexpr std::size_t kUnlimited = SIZE_MAX;
+
+    // Line read from now: at most limit bytes; the first byte must come
+    // within firstWaitMs (kNoFirstLimit: wait for it as long as the caller
+    // keeps polling), later ones within one byte time of the one before.
+    void startLine(std::size_t limit, int firstWaitMs);
+    // Block read from now, as ComRead(n): the first byte within the total
+    // time-out or one second, later ones within the interval wait, all of
+    // it within the total time-out.
+    void startBlock(std::size_t n);
+
+    Status poll();
+    bool active() const { return m_active; }
+    void cancel() { m_active = false; }
+    void clear()
+    {
+        m_active = false;
+        m_bytes.clear();
+    }
+
+    const QByteArray &bytes() const { return m_bytes; }
+    std::size_t size() const { return std::size_t(m_bytes.size()); }
+    // When the last byte came in (or the read began, before any byte).
+    qint64 lastByteAt() const { return m_last; }
+
+private:
+    Status end(Status s, bool timedOut);
+    bool m_active = false;
+    bool m_raw = false;
+    std::size_t m_limit = 0;
+    int m_firstWait = 0;
+    qint64 m_start = 0;
+    qint64 m_last = 0;
+    qint64 m_total = 0; // block read: whole read's limit, ms
+    QByteArray m_bytes;
+};
+
+} // namespace rq7

@@ -1,0 +1,47 @@
+#pragma once
+// The measurement poll: one 'D' request, then its reply line, on the main
+// window's 300 ms timer. A tick never waits: a reply that has not come yet
+// is looked for again on the next tick.
+//
+//   Request(0) --'D'--> Waiting(1) --no byte--> WaitingMore(2) --no byte--> Request
+//                          |                         |
+//                          +------ bytes came -------+--> [reply ends] --> Request
+//                                                          frame shown when whole
+//
+// PollPhase is the design's number for the state: 0 sends, 1 and 2 wait.
+#include "link/exchange.h"
+
+#include <QByteArray>
+
+namespace rq7 {
+
+enum class PollState { Request = 0, Waiting = 1, WaitingMore = 2 };
+
+inline constexpr int kPollTimeoutsPerTick = 10; // byte time-outs a waiting tick counts at most
+inline constexpr std::size_t kPollReplyMax = 102; // first byte + one line read
+
+class MeasurementPoll : public Exchange {
+    Q_OBJECT
+public:
+    using Exchange::Exchange;
+
+    // Runs or stops the timer; the state stays as it is.
+    void run(bool on);
+    int PollPhase() const { return int(m_state); }
+    void setPollPhase(int phase);
+
+signals:
+    // A reply with CR LF (two bytes at least): the frame to show.
+    void frameReceived(const QByteArray &reply);
+
+protected:
+    void step() override;
+    bool stepsWhenStopped() const override { return true; }
+
+private:
+    PollState m_state = PollState::Request;
+    ReplyReader m_reader;
+    qint64 m_countedUntil = 0; // silence already counted as time-outs
+};
+
+} // namespace rq7

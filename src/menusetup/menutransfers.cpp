@@ -1,0 +1,304 @@
+#include "menusetup/menutransfers.h"
+
+#include "link/comlink.h"
+#include "menusetup/menuparams.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rq7 {
+
+// ---- menu read ---------------------------------------------------------------
+
+void MenuRead::start()
+{
+    m_leaving = false;
+    m_complete = false;
+    m_headerOk = false;
+    m_block.cancel();
+    setState(MenuReadState::Handshake);
+    begin();
+}
+
+void MenuRead::leave()
+{
+    m_leaving = true;
+    endSequence();
+}
+
+void MenuRead::step()
+{
+    TransferData &t = transfer();
+    if (t.TransferState > std::uint32_t(MenuReadState::Blocks)) {
+        setState(MenuReadState::Idle);
+        finish();
+        // Only a table that arrived whole in this read counts; a menu type
+        // left over from an earlier read does not.
+        emit finished(m_complete);
+        return;
+    }
+    if (m_leaving) {
+        const StepResult r = endSequence();
+        if (r == StepResult::Pending)
+            return;
+        m_leaving = false;
+        if (r != StepResult::Done)
+            return; // the state stays: the next tick repeats its step
+        setState(MenuReadState::Idle);
+        if (m_complete && t.UploadType == kMenuTable) {
+            takeMenuValues(t.RxBuffer, kRxBufferSize, MenuParams());
+            emit valuesTaken();
+        } else {
+            m_complete = false;
+        }
+        return;
+    }
+    switch (state()) {
+    case MenuReadState::Handshake:
+        switch (handshake()) {
+        case StepResult::Done:
+            setState(MenuReadState::SelectTable);
+            break;
+        case StepResult::Failed:
+            setState(MenuReadState::Idle);
+            emit wrongDevice();
+            break;
+        default:
+            break;
+        }
+        break;
+    case MenuReadState::SelectTable:
+        switch (selectTable(kMenuTable, kTableSelectCut)) {
+        case StepResult::Done:
+            setState(MenuReadState::Header);
+            break;
+        case StepResult::Failed:
+            leave();
+            break;
+        default:
+            break;
+        }
+        break;
+    case MenuReadState::Header: {
+        if (request([] { ComWriteLine("U0  2"); }, kHeaderCut) == StepResult::Pending)
+            break;
+        const int at = markerSearch(t.RxBuffer, replyLength(), "UPLD");
+        if (at < 0) {
+            leave();
+            break;
+        }
+        parseUploadHeader(t.RxBuffer, replyLength(), at, &t.UploadType, &t.UploadLength);
+        setState(MenuReadState::Blocks);
+        if (t.UploadType == kMenuTable) {
+            m_headerOk = true;
+            t.RxLength = 0;
+            t.UploadNext = 2;
+            t.UploadStart = 2;
+        } else {
+            leave();
+        }
+        break;
+    }
+    case MenuReadState::Blocks: {
+        if (!m_block.active()) {
+            if (t.RxLength >= kMenuReadLimit || t.UploadLength <= 2 || t.UploadNext >= t.UploadLength) {
+                // A table that did not fit the buffer was not read whole.
+                m_complete = m_headerOk && t.RxLength < kMenuReadLimit;
+                t.RxBuffer[t.RxLength] = '\0';
+                leave();
+                break;
+            }
+            t.UploadBlock = std::min<std::int64_t>(kMenuBlockEntries, t.UploadLength - t.UploadNext);
+            t.UploadStart = t.UploadNext;
+            t.UploadNext += t.UploadBlock;
+            ComWriteLine("U" + QByteArray::number(t.UploadStart) + ' ' + QByteArray::number(t.UploadBlock) + "\r\n");
+            // Never past the buffer, and room kept for the closing zero byte.
+            const std::size_t room = kRxBufferSize - 1 - t.RxLength;
+            m_block.startBlock(std::min(room, std::size_t(kBytesPerEntry * t.UploadBlock)));
+            break;
+        }
+        if (m_block.poll() == ReplyReader::Status::Pending)
+            break;
+        const QByteArray &b = m_block.bytes();
+        char *at = t.RxBuffer + t.RxLength;
+        std::memcpy(at, b.constData(), std::size_t(b.size()));
+        std::replace(at, at + b.size(), ',', '.');
+        if (markerSearch(at, std::size_t(b.size()), "UPLD") >= 0)
+            t.RxLength += std::size_t(b.size());
+        else
+            leave();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- menu write ----------------------------------------------------------------
+
+void MenuWrite::start()
+{
+    setState(MenuWriteState::Handshake);
+    begin();
+}
+
+void MenuWrite::leave()
+{
+    setState(MenuWriteState::Leaving);
+    endSequence(); // not judged: the tick after the reply finishes
+}
+
+void MenuWrite::step()
+{
+    TransferData &t = transfer();
+    std::uint32_t &s = t.TransferState;
+    if (state() == MenuWriteState::Leaving && awaiting()) {
+        endSequence();
+        return;
+    }
+    if (s > std::uint32_t(MenuWriteState::Acknowledge)) {
+        setState(MenuWriteState::Idle);
+        finish();
+        return;
+    }
+    switch (state()) {
+    case MenuWriteState::Handshake:
+        switch (handshake()) {
+        case StepResult::Done:
+            if (takePage)
+                takePage();
+            setState(MenuWriteState::SelectTable);
+            break;
+        case StepResult::Failed:
+            setState(MenuWriteState::Idle);
+            emit wrongDevice();
+            break;
+        default:
+            break;
+        }
+        return;
+    case MenuWriteState::SelectTable:
+        switch (selectTable(kMenuTable, kTableSelectCut)) {
+        case StepResult::Done:
+            setState(MenuWriteState::SendW);
+            break;
+        case StepResult::Failed:
+            leave();
+            break;
+        default:
+            break;
+        }
+        return;
+    case MenuWriteState::SendW:
+        t.WriteIndex = 0;
+        ComWriteByte('W');
+        setState(MenuWriteState::PauseAfterW);
+        return;
+    case MenuWriteState::SendZero:
+        t.WriteIndex = 0;
+        ComWriteByte('0');
+        ComWriteByte(' ');
+        setState(MenuWriteState::PauseAfterZero);
+        return;
+    case MenuWriteState::Values:
+        for (char c : writeValueText(MenuParams()[std::size_t(t.WriteIndex)]))
+            ComWriteByte(std::uint8_t(c));
+        if (t.WriteIndex >= kLastWriteIndex) {
+            ComWriteByte('\r');
+            ComWriteByte('\n');
+            setState(MenuWriteState::PauseAfterValues);
+        } else {
+            ++t.WriteIndex;
+            ComWriteByte(' ');
+            ComWriteByte(' ');
+        }
+        return;
+    case MenuWriteState::Acknowledge:
+        if (request([] {}, kHeaderCut) == StepResult::Pending)
+            return;
+        if (replyLength() >= 4 && std::memcmp(t.RxBuffer, "WACK", 4) == 0)
+            emit acknowledged();
+        leave();
+        return;
+    default:
+        break;
+    }
+    // The pauses the device needs: one tick each.
+    auto within = [s](MenuWriteState from, MenuWriteState to) {
+        return s >= std::uint32_t(from) && s <= std::uint32_t(to);
+    };
+    if (state() == MenuWriteState::PauseAfterZeroEnd)
+        setState(MenuWriteState::Values);
+    else if (state() == MenuWriteState::PauseAfterValuesEnd)
+        setState(MenuWriteState::Acknowledge);
+    else if (within(MenuWriteState::PauseAfterW, MenuWriteState::PauseAfterWEnd)
+             || within(MenuWriteState::PauseAfterZero, MenuWriteState::PauseAfterZeroEnd)
+             || within(MenuWriteState::PauseAfterValues, MenuWriteState::PauseAfterValuesEnd))
+        ++s;
+    else
+        setState(MenuWriteState::Leaving); // a state the write does not use
+}
+
+// ---- clock write -----------------------------------------------------------------
+
+void ClockWrite::start()
+{
+    m_leaving = false;
+    setState(ClockWriteState::Handshake);
+    begin();
+}
+
+void ClockWrite::step()
+{
+    TransferData &t = transfer();
+    if (t.TransferState > kClockLastState) {
+        setState(ClockWriteState::Idle);
+        finish();
+        return;
+    }
+    auto leave = [this] {
+        m_leaving = true;
+        endSequence();
+    };
+    if (m_leaving) {
+        const StepResult r = endSequence();
+        if (r == StepResult::Pending)
+            return;
+        m_leaving = false;
+        if (r == StepResult::Done)
+            setState(ClockWriteState::Idle); // otherwise the state's step repeats
+        return;
+    }
+    switch (state()) {
+    case ClockWriteState::Handshake:
+        switch (handshake()) {
+        case StepResult::Done:
+            setState(ClockWriteState::SendTime);
+            break;
+        case StepResult::Failed:
+            setState(ClockWriteState::Idle);
+            emit wrongDevice();
+            break;
+        default:
+            break;
+        }
+        break;
+    case ClockWriteState::SendTime: {
+        const QByteArray line = clockLine(clock()) + "\r\n";
+        if (request([line] { ComWriteLine(line); }, kClockReplyCut) == StepResult::Pending)
+            break;
+        if (replyHas("TIMRD"))
+            setState(ClockWriteState::Leave);
+        else
+            leave();
+        break;
+    }
+    case ClockWriteState::Leave:
+        leave();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace rq7
