@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -29,19 +30,31 @@ public:
     bool setupPrinter(QPrinter &, const QString &) override { return false; }
 };
 
-double runUntilStopped(QTimer *timer)
+struct Run {
+    double ms = 0;
+    double longestStallMs = 0; // longest gap between two ticks of a 1 ms probe timer
+};
+
+Run runUntilStopped(QTimer *timer)
 {
+    Run r;
     QElapsedTimer t;
     t.start();
+    QElapsedTimer gap;
+    gap.start();
     QEventLoop loop;
     QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        r.longestStallMs = std::max(r.longestStallMs, gap.nsecsElapsed() / 1e6);
+        gap.restart();
         if (!timer->isActive())
             loop.quit();
     });
     poll.start(1);
     loop.exec();
-    return t.nsecsElapsed() / 1e6;
+    r.ms = t.nsecsElapsed() / 1e6;
+    return r;
 }
 
 } // namespace
@@ -70,14 +83,16 @@ int main(int argc, char **argv)
         for (int round = 0; round < 3; ++round) {
             sim.clearTranscript();
             m->AllReadClick();
-            const double read = runUntilStopped(m->Timer1);
+            const Run read = runUntilStopped(m->Timer1);
             const int readReplies = sim.sent().size();
             sim.clearTranscript();
             m->AllWriteClick();
-            const double write = runUntilStopped(m->Timer2);
+            const Run write = runUntilStopped(m->Timer2);
             const int writeReplies = sim.sent().size();
-            std::printf("%-15s read %7.1f ms (%d replies)   write %7.1f ms (%d replies)\n",
-                        wire ? "wire rate" : "no wire pacing", read, readReplies, write, writeReplies);
+            std::printf("%-15s read %7.1f ms (%d replies, longest stall %5.1f ms)   write %7.1f ms (%d replies, "
+                        "longest stall %5.1f ms)\n",
+                        wire ? "wire rate" : "no wire pacing", read.ms, readReplies, read.longestStallMs, write.ms,
+                        writeReplies, write.longestStallMs);
         }
     }
     return 0;

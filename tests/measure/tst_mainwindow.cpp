@@ -259,6 +259,43 @@ private slots:
         sim->setSilent(false);
     }
 
+    void pollRecoversWhenThePortComesBack()
+    {
+        // The device on a stable path, as a USB adapter's name would be.
+        const QString path = dir.path() + "/rq7-device";
+        auto device = std::make_unique<Simulator>();
+        QVERIFY(device->start());
+        QVERIFY(device->placeSymlink(path));
+        qputenv("RQ7CFG_COM6", path.toLocal8Bit());
+        link().selection = 6;
+        ComOpen();
+        QVERIFY(ComHandle());
+        QSignalSpy lost(&link(), &ComLink::portLost);
+        std::swap(sim, device);
+        pollOnce("UEYNO 1YNP 2YNT 3YNQ 4\r\n");
+        QCOMPARE(f1->Display[0]->text(), QString("  1"));
+
+        // Pulled mid-poll: the port is closed and reported once.
+        sim->stop();
+        for (int t = 0; t < 6; ++t)
+            tick();
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(!ComHandle());
+
+        // Back on the same path: the poll's next open finds it again.
+        auto again = std::make_unique<Simulator>();
+        QVERIFY(again->start());
+        QVERIFY(again->placeSymlink(path));
+        std::swap(sim, again);
+        pollOnce("UEYNO 5YNP 6YNT 7YNQ 8\r\n");
+        QVERIFY(ComHandle());
+        QCOMPARE(f1->Display[0]->text(), QString("  5"));
+        QCOMPARE(lost.size(), 1);
+        std::swap(sim, device); // the suite's own device again
+        link().selection = kDevicePort;
+        ComOpen();
+    }
+
     void processClearsTheDisplays()
     {
         pollOnce("UEYNO 1YNP 2YNT 3YNQ 4\r\n");
