@@ -54,7 +54,7 @@ void createWindows()
     make(w.PreviewForm);
     make(w.Form2);
     w.MENUForm->setPage(w.Form1->menuPage);
-    Exchange::stopAllTransfers = StopTransferTimers;
+    Exchange::stopAllHook = StopTransferTimers;
 }
 
 } // namespace rq7

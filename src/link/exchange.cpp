@@ -8,7 +8,13 @@
 
 namespace rq7 {
 
-std::function<void()> Exchange::stopAllTransfers;
+std::function<void()> Exchange::stopAllHook;
+
+void Exchange::stopAllTransfers()
+{
+    if (stopAllHook)
+        stopAllHook();
+}
 
 namespace {
 bool g_inTick = false;

@@ -53,8 +53,11 @@ public:
 
     // Whether the last transfer left the device in interface mode.
     static bool deviceInInterfaceMode();
-    // Set by the window set: stops every transfer timer of the program.
-    static std::function<void()> stopAllTransfers;
+    // Stops every transfer timer of the program (the menu, datalogger and
+    // start window timers and the poll), as a transfer does before it starts.
+    static void stopAllTransfers();
+    // Set by the window set, which knows every exchange's window.
+    static std::function<void()> stopAllHook;
     static bool inTick();
 
 signals:

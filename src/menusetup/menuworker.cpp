@@ -4,7 +4,6 @@
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
 #include "app/startwindow.h"
-#include "app/windowset.h"
 #include "link/comlink.h"
 #include "link/interfacemode.h"
 #include "menusetup/menupage.h"
@@ -151,7 +150,7 @@ bool TMENUForm::portCheck()
 
 void TMENUForm::AllReadClick()
 {
-    StopTransferTimers();
+    Exchange::stopAllTransfers();
     if (!portCheck())
         return;
     page()->Namedevice->setText(QStringLiteral("RQ7100"));
@@ -160,7 +159,7 @@ void TMENUForm::AllReadClick()
 
 void TMENUForm::AllWriteClick()
 {
-    StopTransferTimers();
+    Exchange::stopAllTransfers();
     if (!portCheck())
         return;
     if (prompt().message(Msg("Msg8"), Msg("Msg9"), Icon::Question, Buttons::YesNo) != Answer::Yes)

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
+#include "langtool/languagetoolwindow.h"
 #include "link/comlink.h"
 #include "link/interfacemode.h"
 #include "measure/mainwindow.h"
@@ -529,22 +530,62 @@ private slots:
         QVERIFY(!sim->interfaceMode());
     }
 
-    void writeAnsweredNoDuringARead()
+    // A read cut off by another start is stopped, and its button is left as
+    // its finish leaves it.
+    void readCutOff_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("write answered No") << "write";
+        QTest::newRow("language tool") << "tavex";
+    }
+    void readCutOff()
+    {
+        QFETCH(QString, how);
         windows().Form1->AllReadxClick();
-        menu->Timer1Timer();
+        step(menu->read(), &TMENUForm::Timer1Timer);
+        QCOMPARE(transfer().TransferState, 1u);
         QVERIFY(menu->Timer1->isActive());
-        prompt->answers = {Answer::No};
-        windows().Form1->AllWritexClick();
+        QVERIFY(!page->AllRead->isEnabled());
+        if (how == "write") {
+            prompt->answers = {Answer::No};
+            windows().Form1->AllWritexClick();
+        } else {
+            windows().Form1->TavexClick();
+            windows().Form2->hide();
+        }
         QVERIFY(!menu->Timer1->isActive());
         QVERIFY(!menu->Timer2->isActive());
+        QVERIFY(page->AllRead->isEnabled());
+        QVERIFY(page->AllWrite->isEnabled());
         // The device was left in interface mode by the cut-off read.
+        QVERIFY(Exchange::deviceInInterfaceMode());
+        QVERIFY(sim->interfaceMode());
         ComWriteByte('E');
         settled(*sim);
         char drain[200];
         ComReadLine(drain, sizeof drain);
         transfer().TransferState = kIdle;
-        page->AllRead->setEnabled(true);
+    }
+
+    // A port that never pauses: the handshake takes what has arrived each
+    // tick and goes on at the next, instead of draining until a pause.
+    void handshakeOnAPortThatNeverPauses()
+    {
+        sim->setWireRate(true);
+        const int stream = 20000; // about 0.9 s on the wire
+        const qint64 before = link().bytesReceived;
+        sim->writeRaw(QByteArray(stream, 'x'));
+        windows().Form1->AllReadxClick();
+        menu->Timer1Timer();
+        menu->Timer1Timer();
+        QVERIFY(link().bytesReceived - before < stream); // the ticks did not wait for the end
+        QCOMPARE(transfer().TransferState, 0u);
+        QVERIFY(!sim->requests().contains("P")); // nothing sent while bytes come in
+        StopTransferTimers();
+        char rest[kLineMax];
+        while (ComReadLine(rest, sizeof rest) > 0) {
+        }
+        sim->setWireRate(false);
     }
 
     void silentDeviceAndLeavingThePage()
