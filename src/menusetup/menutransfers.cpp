@@ -28,8 +28,7 @@ void MenuRead::leave()
 
 void MenuRead::step()
 {
-    TransferData &t = transfer();
-    if (t.TransferState > std::uint32_t(MenuReadState::Blocks)) {
+    if (transfer().TransferState > std::uint32_t(MenuReadState::Blocks)) {
         setState(MenuReadState::Idle);
         finish();
         // Only a table that arrived whole in this read counts; a menu type
@@ -38,19 +37,7 @@ void MenuRead::step()
         return;
     }
     if (m_leaving) {
-        const StepResult r = endSequence();
-        if (r == StepResult::Pending)
-            return;
-        m_leaving = false;
-        if (r != StepResult::Done)
-            return; // the state stays: the next tick repeats its step
-        setState(MenuReadState::Idle);
-        if (m_complete && t.UploadType == kMenuTable) {
-            takeMenuValues(t.RxBuffer, kRxBufferSize, MenuParams());
-            emit valuesTaken();
-        } else {
-            m_complete = false;
-        }
+        leaveStep();
         return;
     }
     switch (state()) {
@@ -79,59 +66,87 @@ void MenuRead::step()
             break;
         }
         break;
-    case MenuReadState::Header: {
-        if (request([] { ComWriteLine("U0  2"); }, kHeaderCut) == StepResult::Pending)
-            break;
-        const int at = markerSearch(t.RxBuffer, replyLength(), "UPLD");
-        if (at < 0) {
-            leave();
-            break;
-        }
-        parseUploadHeader(t.RxBuffer, replyLength(), at, &t.UploadType, &t.UploadLength);
-        setState(MenuReadState::Blocks);
-        if (t.UploadType == kMenuTable) {
-            m_headerOk = true;
-            t.RxLength = 0;
-            t.UploadNext = 2;
-            t.UploadStart = 2;
-        } else {
-            leave();
-        }
+    case MenuReadState::Header:
+        headerStep();
         break;
-    }
-    case MenuReadState::Blocks: {
-        if (!m_block.active()) {
-            if (t.RxLength >= kMenuReadLimit || t.UploadLength <= 2 || t.UploadNext >= t.UploadLength) {
-                // A table that did not fit the buffer was not read whole.
-                m_complete = m_headerOk && t.RxLength < kMenuReadLimit;
-                t.RxBuffer[t.RxLength] = '\0';
-                leave();
-                break;
-            }
-            t.UploadBlock = std::min<std::int64_t>(kMenuBlockEntries, t.UploadLength - t.UploadNext);
-            t.UploadStart = t.UploadNext;
-            t.UploadNext += t.UploadBlock;
-            ComWriteLine("U" + QByteArray::number(t.UploadStart) + ' ' + QByteArray::number(t.UploadBlock) + "\r\n");
-            // Never past the buffer, and room kept for the closing zero byte.
-            const std::size_t room = kRxBufferSize - 1 - t.RxLength;
-            m_block.startBlock(std::min(room, std::size_t(kBytesPerEntry * t.UploadBlock)));
-            break;
-        }
-        if (m_block.poll() == ReplyReader::Status::Pending)
-            break;
-        const QByteArray &b = m_block.bytes();
-        char *at = t.RxBuffer + t.RxLength;
-        std::memcpy(at, b.constData(), std::size_t(b.size()));
-        std::replace(at, at + b.size(), ',', '.');
-        if (markerSearch(at, std::size_t(b.size()), "UPLD") >= 0)
-            t.RxLength += std::size_t(b.size());
-        else
-            leave();
+    case MenuReadState::Blocks:
+        blockStep();
         break;
-    }
     default:
         break;
     }
+}
+
+void MenuRead::leaveStep()
+{
+    TransferData &t = transfer();
+    const StepResult r = endSequence();
+    if (r == StepResult::Pending)
+        return;
+    m_leaving = false;
+    if (r != StepResult::Done)
+        return; // the state stays: the next tick repeats its step
+    setState(MenuReadState::Idle);
+    if (m_complete && t.UploadType == kMenuTable) {
+        takeMenuValues(t.RxBuffer, kRxBufferSize, MenuParams());
+        emit valuesTaken();
+    } else {
+        m_complete = false;
+    }
+}
+
+void MenuRead::headerStep()
+{
+    TransferData &t = transfer();
+    if (request([] { ComWriteLine("U0  2"); }, kHeaderCut) == StepResult::Pending)
+        return;
+    const int at = markerSearch(t.RxBuffer, replyLength(), "UPLD");
+    if (at < 0) {
+        leave();
+        return;
+    }
+    parseUploadHeader(t.RxBuffer, replyLength(), at, &t.UploadType, &t.UploadLength);
+    setState(MenuReadState::Blocks);
+    if (t.UploadType != kMenuTable) {
+        leave();
+        return;
+    }
+    m_headerOk = true;
+    t.RxLength = 0;
+    t.UploadNext = 2;
+    t.UploadStart = 2;
+}
+
+void MenuRead::blockStep()
+{
+    TransferData &t = transfer();
+    if (!m_block.active()) {
+        if (t.RxLength >= kMenuReadLimit || t.UploadLength <= 2 || t.UploadNext >= t.UploadLength) {
+            // A table that did not fit the buffer was not read whole.
+            m_complete = m_headerOk && t.RxLength < kMenuReadLimit;
+            t.RxBuffer[t.RxLength] = '\0';
+            leave();
+            return;
+        }
+        t.UploadBlock = std::min<std::int64_t>(kMenuBlockEntries, t.UploadLength - t.UploadNext);
+        t.UploadStart = t.UploadNext;
+        t.UploadNext += t.UploadBlock;
+        ComWriteLine("U" + QByteArray::number(t.UploadStart) + ' ' + QByteArray::number(t.UploadBlock) + "\r\n");
+        // Never past the buffer, and room kept for the closing zero byte.
+        const std::size_t room = kRxBufferSize - 1 - t.RxLength;
+        m_block.startBlock(std::min(room, std::size_t(kBytesPerEntry * t.UploadBlock)));
+        return;
+    }
+    if (m_block.poll() == ReplyReader::Status::Pending)
+        return;
+    const QByteArray &b = m_block.bytes();
+    char *at = t.RxBuffer + t.RxLength;
+    std::memcpy(at, b.constData(), std::size_t(b.size()));
+    std::replace(at, at + b.size(), ',', '.');
+    if (markerSearch(at, std::size_t(b.size()), "UPLD") >= 0)
+        t.RxLength += std::size_t(b.size());
+    else
+        leave();
 }
 
 // ---- menu write ----------------------------------------------------------------
@@ -151,12 +166,11 @@ void MenuWrite::leave()
 void MenuWrite::step()
 {
     TransferData &t = transfer();
-    std::uint32_t &s = t.TransferState;
     if (state() == MenuWriteState::Leaving && awaiting()) {
         endSequence();
         return;
     }
-    if (s > std::uint32_t(MenuWriteState::Acknowledge)) {
+    if (t.TransferState > std::uint32_t(MenuWriteState::Acknowledge)) {
         setState(MenuWriteState::Idle);
         finish();
         return;
@@ -176,7 +190,7 @@ void MenuWrite::step()
         default:
             break;
         }
-        return;
+        break;
     case MenuWriteState::SelectTable:
         switch (selectTable(kMenuTable, kTableSelectCut)) {
         case StepResult::Done:
@@ -188,42 +202,54 @@ void MenuWrite::step()
         default:
             break;
         }
-        return;
+        break;
     case MenuWriteState::SendW:
         t.WriteIndex = 0;
         ComWriteByte('W');
         setState(MenuWriteState::PauseAfterW);
-        return;
+        break;
     case MenuWriteState::SendZero:
         t.WriteIndex = 0;
         ComWriteByte('0');
         ComWriteByte(' ');
         setState(MenuWriteState::PauseAfterZero);
-        return;
+        break;
     case MenuWriteState::Values:
-        for (char c : writeValueText(MenuParams()[std::size_t(t.WriteIndex)]))
-            ComWriteByte(std::uint8_t(c));
-        if (t.WriteIndex >= kLastWriteIndex) {
-            ComWriteByte('\r');
-            ComWriteByte('\n');
-            setState(MenuWriteState::PauseAfterValues);
-        } else {
-            ++t.WriteIndex;
-            ComWriteByte(' ');
-            ComWriteByte(' ');
-        }
-        return;
+        valueStep();
+        break;
     case MenuWriteState::Acknowledge:
         if (request([] {}, kHeaderCut) == StepResult::Pending)
-            return;
+            break;
         if (replyLength() >= 4 && std::memcmp(t.RxBuffer, "WACK", 4) == 0)
             emit acknowledged();
         leave();
-        return;
+        break;
     default:
+        pauseStep();
         break;
     }
+}
+
+void MenuWrite::valueStep()
+{
+    TransferData &t = transfer();
+    for (char c : writeValueText(MenuParams()[std::size_t(t.WriteIndex)]))
+        ComWriteByte(std::uint8_t(c));
+    if (t.WriteIndex >= kLastWriteIndex) {
+        ComWriteByte('\r');
+        ComWriteByte('\n');
+        setState(MenuWriteState::PauseAfterValues);
+    } else {
+        ++t.WriteIndex;
+        ComWriteByte(' ');
+        ComWriteByte(' ');
+    }
+}
+
+void MenuWrite::pauseStep()
+{
     // The pauses the device needs: one tick each.
+    std::uint32_t &s = transfer().TransferState;
     auto within = [s](MenuWriteState from, MenuWriteState to) {
         return s >= std::uint32_t(from) && s <= std::uint32_t(to);
     };
@@ -236,7 +262,7 @@ void MenuWrite::step()
              || within(MenuWriteState::PauseAfterValues, MenuWriteState::PauseAfterValuesEnd))
         ++s;
     else
-        setState(MenuWriteState::Leaving); // a state the write does not use
+        setState(MenuWriteState::Leaving); // a state the write does not use: finish
 }
 
 // ---- clock write -----------------------------------------------------------------

@@ -81,6 +81,9 @@ protected:
 private:
     void setState(MenuReadState s) { transfer().TransferState = std::uint32_t(s); }
     void leave();
+    void leaveStep();
+    void headerStep();
+    void blockStep();
     bool m_leaving = false;
     bool m_complete = false;
     bool m_headerOk = false;
@@ -107,6 +110,8 @@ protected:
 private:
     void setState(MenuWriteState s) { transfer().TransferState = std::uint32_t(s); }
     void leave();
+    void valueStep();
+    void pauseStep();
 };
 
 class ClockWrite : public Exchange {
