@@ -16,7 +16,9 @@ public:
 
     // Caption of a message label ("Msg4", "Msk19"); empty for an unknown name.
     QString caption(const QString &label) const;
-    // Replaces a message label's caption; false for an unknown name.
+    // Replaces a message label's caption, on the label and in the message
+    // table that Msg() reads; false for an unknown name. Captions change only
+    // here, so the two never differ.
     bool setCaption(const QString &label, const QString &text);
 
     QLabel *Image1 = nullptr;
@@ -35,16 +37,5 @@ public slots:
 private:
     void showIntroPicture();
 };
-
-// The default captions of the message labels, in label order.
-struct MessageLabel {
-    const char *name;
-    const char *caption;
-};
-const MessageLabel *messageLabels(int *count);
-
-// The caption of a message label of the start window at this moment; every
-// message box takes its text from here so the language file translates it.
-QString Msg(const char *label);
 
 } // namespace rq7

@@ -2,10 +2,10 @@
 
 #include "app/circle.h"
 #include "app/hover.h"
+#include "app/messages.h"
 #include "app/plainwindow.h"
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
-#include "app/startwindow.h"
 #include "app/windowpos.h"
 #include "app/windowset.h"
 #include "app/workdir.h"

@@ -1,6 +1,7 @@
 // Start-up: the window set, the intro sequence, the message labels and the
 // exception guard of the event loop.
 #include "app/application.h"
+#include "app/messages.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
 #include "app/workdir.h"
@@ -205,14 +206,21 @@ private slots:
         QVERIFY(names.contains("Msk19"));
         QCOMPARE(Msg("Msg1"), QString("Close rq7cfg RQ7100 ? "));
         QCOMPARE(Msg("Msg28"), QString("Capacity %"));
-        QCOMPARE(Msg("Msg29"), QString());
-        QCOMPARE(Msg("Image1"), QString());
+        QCOMPARE(f0->caption("Msg29"), QString());
+        QCOMPARE(f0->caption("Image1"), QString());
 
-        // A replaced caption is what every later message shows.
-        QVERIFY(f0->setCaption("Msg4", QString::fromLatin1("\xdc" "bertragung O.K.")));
-        QCOMPARE(Msg("Msg4"), QString::fromLatin1("\xdc" "bertragung O.K."));
+        // A replaced caption is what every later message shows, and the
+        // window's label says the same.
+        const QString translated = QString::fromLatin1("\xdc" "bertragung O.K.");
+        QVERIFY(f0->setCaption("Msg4", translated));
+        QCOMPARE(Msg("Msg4"), translated);
+        QCOMPARE(f0->caption("Msg4"), translated);
+        QCOMPARE(f0->findChild<QLabel *>("Msg4")->text(), translated);
         QVERIFY(!f0->setCaption("Msg29", "x"));
+        QVERIFY(!f0->setCaption("Image1", "x"));
+        QVERIFY(f0->Image1->text().isEmpty());
         QVERIFY(f0->setCaption("Msg4", "Transfer O.K."));
+        QCOMPARE(f0->findChild<QLabel *>("Msg4")->text(), QString("Transfer O.K."));
     }
 
     void exceptionInAHandlerIsShownAndTheLoopGoesOn()
