@@ -65,6 +65,12 @@ TForm0::TForm0()
     Timer1->start();
 }
 
+void TForm0::stopTransferTimers()
+{
+    Timer1->stop();
+    Timer2->stop();
+}
+
 QString TForm0::caption(const QString &label) const
 {
     return isMessageLabel(label) ? Msg(label.toLatin1().constData()) : QString();
@@ -123,7 +129,7 @@ void TForm0::Timer2Timer()
     TRSForm *rs = windows().RSForm;
     if (!rs)
         return;
-    if (rs->Stop->isChecked()) {
+    if (rs->stopTicked()) {
         Timer2->stop(); // the automatic search ends for good
         return;
     }
@@ -131,10 +137,8 @@ void TForm0::Timer2Timer()
     Timer2->stop();
     if (rs->ComFind()) {
         rs->hide();
-        if (TForm1 *main = windows().Form1) {
-            main->Process->setChecked(true);
-            main->Timer1->start();
-        }
+        if (TForm1 *main = windows().Form1)
+            main->startPoll();
         return;
     }
     // The first failure is silent; the second brings up the port choice.

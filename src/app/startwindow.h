@@ -21,6 +21,9 @@ public:
     // here, so the two never differ.
     bool setCaption(const QString &label, const QString &text);
 
+    // Stops the intro and the automatic port search.
+    void stopTransferTimers();
+
     QLabel *Image1 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;

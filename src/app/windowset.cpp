@@ -59,13 +59,15 @@ namespace rq7 {
 void StopTransferTimers()
 {
     const Windows &w = g_windows;
-    for (QTimer *t : {w.MENUForm ? w.MENUForm->Timer1 : nullptr, w.MENUForm ? w.MENUForm->Timer2 : nullptr,
-                      w.MENUForm ? w.MENUForm->Timer3 : nullptr, w.MEMOForm ? w.MEMOForm->Timer1 : nullptr,
-                      w.MEMOForm ? w.MEMOForm->Timer2 : nullptr, w.MEMOForm ? w.MEMOForm->Timer3 : nullptr,
-                      w.Form0 ? w.Form0->Timer1 : nullptr, w.Form0 ? w.Form0->Timer2 : nullptr,
-                      w.Form1 ? w.Form1->Timer1 : nullptr})
-        if (t)
+    if (w.MENUForm)
+        for (QTimer *t : {w.MENUForm->Timer1, w.MENUForm->Timer2, w.MENUForm->Timer3})
             t->stop();
+    if (w.MEMOForm)
+        w.MEMOForm->stopTransferTimers();
+    if (w.Form0)
+        w.Form0->stopTransferTimers();
+    if (w.Form1)
+        w.Form1->stopTransferTimers();
 }
 
 } // namespace rq7

@@ -183,6 +183,14 @@ int TRSForm::selectedEntry() const
 
 void TRSForm::refreshList() { m_model->refresh(); }
 
+bool TRSForm::stopTicked() const { return Stop->isChecked(); }
+
+bool TRSForm::searchAgain()
+{
+    Stop->setChecked(false);
+    return ComFind();
+}
+
 bool TRSForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Label1 && event->type() == QEvent::MouseButtonRelease)

@@ -470,14 +470,22 @@ void TForm1::ShowTab(int t)
     XPanel2->setVisible(t == 1);
     XPanel3->setVisible(t == 2);
     if (t == 0) {
-        const TRSForm *rs = windows().RSForm;
-        Process->setChecked(!(rs && !rs->Shape1->isHidden()));
+        // Unless the device was last found silent (red circles).
+        Process->setChecked(link().echo != EchoState::NoEcho);
         setTimerRunning(Timer1, Process->isChecked());
     } else {
         Process->setChecked(false);
         Timer1->stop();
     }
 }
+
+void TForm1::startPoll()
+{
+    Process->setChecked(true);
+    Timer1->start();
+}
+
+void TForm1::stopTransferTimers() { Timer1->stop(); }
 
 void TForm1::ProcessClick()
 {
@@ -660,12 +668,10 @@ void TForm1::ShapeMouseDown()
     TRSForm *rs = windows().RSForm;
     if (!rs)
         return;
-    rs->Stop->setChecked(false);
-    if (rs->ComFind()) {
+    if (rs->searchAgain()) {
         link().NoEchoCount = 0;
         ShowEcho();
-        Process->setChecked(true);
-        Timer1->start();
+        startPoll();
     }
 }
 

@@ -74,6 +74,10 @@ public:
     QMenu *menu(const QString &name) const;
 
     void ShowTab(int t);
+    // Starts the measurement poll: Process ticked, Timer1 running.
+    void startPoll();
+    // Stops the poll timer only; Process keeps its tick.
+    void stopTransferTimers();
     void LayoutMainWindow();
     int selectedTab() const;
 

@@ -7,7 +7,9 @@
 #include "langtool/languagetoolwindow.h"
 #include "link/comlink.h"
 #include "link/comwindow.h"
+#include "logger/loggerworker.h"
 #include "measure/mainwindow.h"
+#include "menusetup/menuworker.h"
 #include "sim/simulator.h"
 #include "support/scriptedprompt.h"
 #include "support/testfiles.h"
@@ -409,6 +411,23 @@ private slots:
         QCOMPARE(link().NoEchoCount, 0);
         QVERIFY(!f1->Shape6->isHidden());
         f1->Process->setChecked(false);
+    }
+
+    void languageToolEntryStopsTheTransfers()
+    {
+        const Windows &w = windows();
+        const QList<QTimer *> timers = {w.MENUForm->Timer1, w.MENUForm->Timer2, w.MENUForm->Timer3,
+                                        w.MEMOForm->Timer1, w.MEMOForm->Timer2, w.MEMOForm->Timer3,
+                                        w.Form0->Timer1,    w.Form0->Timer2,    f1->Timer1};
+        f1->Process->setChecked(true);
+        for (QTimer *t : timers)
+            t->start(); // no event runs before the entry, so none of them ticks
+        f1->action("Tavex")->trigger();
+        for (QTimer *t : timers)
+            QVERIFY2(!t->isActive(), qPrintable(t->parent()->objectName() + "." + t->objectName()));
+        QVERIFY(!f1->Process->isChecked());
+        QVERIFY(w.Form2->isVisible());
+        w.Form2->hide();
     }
 
     void menuEntries()
