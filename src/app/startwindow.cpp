@@ -6,6 +6,7 @@
 #include "link/comwindow.h"
 #include "measure/mainwindow.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -64,6 +65,8 @@ TForm0::TForm0()
     hide();
     Timer1->start();
 }
+
+void TForm0::closeEvent(QCloseEvent *event) { event->ignore(); }
 
 void TForm0::stopTransferTimers()
 {

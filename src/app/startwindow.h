@@ -37,6 +37,10 @@ public slots:
     void Timer1Timer();
     void Timer2Timer();
 
+protected:
+    // The start window cannot be closed; the intro runs to its end.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void showIntroPicture();
 };

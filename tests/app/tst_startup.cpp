@@ -161,6 +161,37 @@ private slots:
         main->hide();
     }
 
+    void closingWindowsNeverEndsTheRun()
+    {
+        TForm0 *f0 = windows().Form0;
+        QWidget *com = windowSet()[2];
+        for (QWidget *w : windowSet())
+            w->hide();
+        f0->show(); // as in the intro: the start window is the only one shown
+        bool closed = true;
+        bool stillShown = false;
+        QTimer::singleShot(0, this, [&] {
+            closed = f0->close();
+            stillShown = f0->isVisible();
+            // The last window shown goes away: still no end of the run.
+            f0->hide();
+            com->show();
+            com->close();
+        });
+        // A quit would come within a pass or two of the event loop; give it a
+        // few before ending the loop with a code of our own.
+        int passes = 0;
+        QTimer later;
+        connect(&later, &QTimer::timeout, this, [&] {
+            if (++passes == 5)
+                QCoreApplication::exit(7);
+        });
+        later.start(0);
+        QCOMPARE(QCoreApplication::exec(), 7);
+        QVERIFY(!closed);
+        QVERIFY(stillShown);
+    }
+
     void introWithoutUsablePicture_data()
     {
         QTest::addColumn<QByteArray>("content");
