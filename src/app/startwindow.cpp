@@ -63,8 +63,9 @@ TForm0::TForm0()
 
     setWorkDir(QDir::currentPath());
     hide();
-    Timer1->start();
 }
+
+void TForm0::startIntro() { Timer1->start(); }
 
 void TForm0::closeEvent(QCloseEvent *event) { event->ignore(); }
 

@@ -21,6 +21,10 @@ public:
     // here, so the two never differ.
     bool setCaption(const QString &label, const QString &text);
 
+    // Starts the intro (Timer1). Run once the whole window set exists: a
+    // window's creation can show a box whose event loop runs timers, and the
+    // intro's end needs the main window.
+    void startIntro();
     // Stops the intro and the automatic port search.
     void stopTransferTimers();
 

@@ -50,6 +50,7 @@ void createWindows()
     make(w.GraphForm);
     make(w.PreviewForm);
     make(w.Form2);
+    w.Form0->startIntro();
 }
 
 } // namespace rq7

@@ -124,6 +124,7 @@ private slots:
     {
         TForm0 *f0 = windows().Form0;
         QCOMPARE(f0->Timer1->interval(), 100);
+        QVERIFY(f0->Timer1->isActive()); // started once the window set is complete
         f0->Timer1->stop(); // ticked by hand below
         QCOMPARE(f0->StartCount, 0);
         QVERIFY(!f0->isVisible());
