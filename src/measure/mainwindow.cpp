@@ -396,7 +396,9 @@ void TForm1::buildLoggerTab()
         item->setFont(f);
         TBE->setItem(0, c, item);
     }
-    connect(TBE, &QTableWidget::currentCellChanged, this, [this] { TBEClick(); });
+    // Clicks only: a click on the current row selects its record again, while
+    // keyboard moves and the filling of the grid select nothing.
+    connect(TBE, &QTableWidget::cellClicked, this, &TForm1::TBEClick);
 
     struct B {
         QPushButton **slot;

@@ -335,15 +335,34 @@ private slots:
         tbe->setItem(1, 1, new QTableWidgetItem("1"));
         tbe->setItem(2, 1, new QTableWidgetItem("0"));
         tbe->setItem(3, 1, new QTableWidgetItem("1"));
+        auto click = [tbe](int row, int column) {
+            QTest::mouseClick(tbe->viewport(), Qt::LeftButton, {},
+                              tbe->visualRect(tbe->model()->index(row, column)).center());
+        };
         f1->Record->setCurrentRow(10);
-        tbe->setCurrentCell(2, 0); // record number "0": no change
+        click(2, 0); // record number "0": no change
         QCOMPARE(f1->Record->currentRow(), 10);
-        tbe->setCurrentCell(3, 0); // row 3 is "Record 1"
+        click(3, 0); // row 3 is "Record 1"
         QCOMPARE(f1->Record->currentRow(), 2);
         QCOMPARE(f1->Record->currentItem()->text(), QString("Record 1"));
-        tbe->setCurrentCell(0, 0); // the title row
+        click(0, 0); // the title row
         QCOMPARE(f1->Record->currentRow(), 2);
         QCOMPARE(f1->Record->count(), 226);
+
+        // A click on the row that is current already selects its record again.
+        click(3, 2);
+        f1->Record->setCurrentRow(10);
+        click(3, 2);
+        QCOMPARE(f1->Record->currentRow(), 2);
+
+        // Moving the current row by program or keyboard is no click.
+        f1->Record->setCurrentRow(10);
+        tbe->setCurrentCell(1, 0);
+        QCOMPARE(f1->Record->currentRow(), 10);
+        QTest::keyClick(tbe, Qt::Key_Down);
+        QTest::keyClick(tbe, Qt::Key_Down);
+        QCOMPARE(tbe->currentRow(), 3);
+        QCOMPARE(f1->Record->currentRow(), 10);
         tbe->setRowCount(3);
     }
 
