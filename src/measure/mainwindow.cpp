@@ -190,6 +190,19 @@ QAction *TForm1::addEntry(QMenu *m, const char *name, const QString &caption)
     return a;
 }
 
+QAction *TForm1::addSpacer(const char *name)
+{
+    // A gap in the menu bar: a few blanks wide, disabled so it opens nothing
+    // and takes no click or key.
+    QAction *a = menuBar()->addAction(QStringLiteral("   "));
+    a->setEnabled(false);
+    if (name) {
+        a->setObjectName(QString::fromLatin1(name));
+        m_actions << a;
+    }
+    return a;
+}
+
 QAction *TForm1::action(const QString &name) const
 {
     for (QAction *a : m_actions)
@@ -218,6 +231,7 @@ void TForm1::buildMenu()
         return m;
     };
     connect(addEntry(nullptr, "Exit1", QStringLiteral("Exit")), &QAction::triggered, this, &TForm1::Exit1Click);
+    addSpacer(nullptr);
 
     QMenu *file = sub("File", QStringLiteral("&File"));
     addEntry(file, "Open2", QStringLiteral("Open data table"));
@@ -252,6 +266,7 @@ void TForm1::buildMenu()
 
     QMenu *info = sub("Info", QStringLiteral("&Info"));
     connect(addEntry(info, "About", QStringLiteral("&About")), &QAction::triggered, this, &TForm1::AboutClick);
+    addSpacer("N1");
 
     QMenu *language = sub("Language", QStringLiteral("Language"));
     addEntry(language, "Change", QStringLiteral("Change"));
@@ -583,14 +598,15 @@ QList<TForm1::PosFile> TForm1::exitPositionFiles(bool withLanguageTool) const
 
 bool TForm1::askExit()
 {
+    // The tool window goes first, whatever the answer.
+    if (QWidget *tool = windows().Form2)
+        tool->hide();
     return prompt().message(Msg("Msg1"), windowTitle(), Icon::Question, Buttons::YesNo) == Answer::Yes;
 }
 
 void TForm1::Exit1Click()
 {
     const Windows &w = windows();
-    if (w.Form2)
-        w.Form2->hide();
     if (!askExit())
         return;
     for (const PosFile &f : exitPositionFiles(true))

@@ -123,6 +123,8 @@ private:
     bool askExit();
     void showTableWindow(QWidget *table, QWidget *chart);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
+    // An empty top-level entry between the groups; name may be null.
+    QAction *addSpacer(const char *name);
     QList<QAction *> m_actions;
     QList<QMenu *> m_menus;
     bool m_showingTab = false;

@@ -16,7 +16,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabBar>
 #include <QTableWidget>
@@ -402,10 +405,13 @@ private slots:
 
     void closeButton()
     {
+        QWidget *tool = windows().Form2;
         f1->show();
+        tool->show();
         prompt->answers = {Answer::No};
         QVERIFY(!f1->close());
         QVERIFY(f1->isVisible());
+        QVERIFY(!tool->isVisible()); // hidden before the question, as by Exit
         QVERIFY(exits.isEmpty());
         QFile::remove(dir.path() + "/ini/rq7cfg12.pos");
         prompt->answers = {Answer::Yes};
@@ -447,6 +453,33 @@ private slots:
         QVERIFY(!f1->Process->isChecked());
         QVERIFY(w.Form2->isVisible());
         w.Form2->hide();
+    }
+
+    void menuBarSpacers()
+    {
+        QMenuBar *bar = f1->menuBar();
+        f1->show();
+        QStringList names;
+        for (QAction *a : bar->actions()) {
+            names << a->objectName();
+            const bool spacer = a->text().trimmed().isEmpty();
+            QCOMPARE(a->isEnabled(), !spacer);
+            QVERIFY(!spacer || !a->menu());
+            const QRect r = bar->actionGeometry(a);
+            QVERIFY2(!r.isEmpty() && bar->rect().contains(r), qPrintable(a->objectName())); // shown whole
+        }
+        QCOMPARE(names, (QStringList{"Exit1", "", "File", "COM1", "Device1", "Info", "N1", "Language"}));
+
+        // A click on a spacer opens nothing and runs nothing; on a menu it opens it.
+        QSignalSpy triggered(bar, &QMenuBar::triggered);
+        for (QAction *spacer : {bar->actions()[1], f1->action("N1")}) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(spacer).center());
+            QVERIFY(!QApplication::activePopupWidget());
+        }
+        QCOMPARE(triggered.count(), 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(f1->menu("Info")->menuAction()).center());
+        QCOMPARE(QApplication::activePopupWidget(), f1->menu("Info"));
+        f1->menu("Info")->close();
     }
 
     void menuEntries()
