@@ -12,7 +12,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QScreen>
-#include <QCheckBox>
 #include <QTimer>
 
 namespace rq7 {

@@ -475,6 +475,14 @@ void TForm1::resetDisplayWidths()
         Display[i]->resize(Shape[i]->width() - (i == 4 ? 40 : 20), Display[i]->height());
 }
 
+void TForm1::startPoll()
+{
+    Process->setChecked(true);
+    Timer1->start();
+}
+
+void TForm1::stopTransferTimers() { Timer1->stop(); }
+
 void TForm1::ShowTab(int t)
 {
     // A menu transfer belongs to its page: leaving the page ends it, so a
@@ -495,14 +503,6 @@ void TForm1::ShowTab(int t)
         Timer1->stop();
     }
 }
-
-void TForm1::startPoll()
-{
-    Process->setChecked(true);
-    Timer1->start();
-}
-
-void TForm1::stopTransferTimers() { Timer1->stop(); }
 
 void TForm1::ProcessClick()
 {

@@ -74,12 +74,10 @@ public:
     QMenu *menu(const QString &name) const;
 
     void ShowTab(int t);
-    // Starts the measurement poll: Process ticked, Timer1 running.
-    void startPoll();
-    // Stops the poll timer only; Process keeps its tick.
-    void stopTransferTimers();
     void LayoutMainWindow();
     int selectedTab() const;
+    // Ticks Process and runs the poll (a search found the device).
+    void startPoll();
 
     // Windows' files written at the end, in their order.
     struct PosFile {
@@ -87,6 +85,9 @@ public:
         QWidget *window;
     };
     QList<PosFile> exitPositionFiles(bool withLanguageTool) const;
+
+    // Stops the poll timer only; Process keeps its tick.
+    void stopTransferTimers();
 
     // Ends the process; tests replace it.
     static std::function<void(int)> endProcess;

@@ -34,6 +34,14 @@ void mapPort(int n, const Simulator &sim)
     qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), sim.slavePath().toLocal8Bit());
 }
 
+QColor entryColour(TRSForm &f, int n)
+{
+    return f.COM->model()->index(n, 0).data(Qt::ForegroundRole).value<QColor>();
+}
+
+const QColor kBlack(0, 0, 0);
+const QColor kSilver(192, 192, 192);
+
 int identifications(const Simulator &sim)
 {
     return int(sim.requests().count(QByteArray(1, '\x02')));
@@ -43,14 +51,6 @@ void clickEntry(TRSForm &f, int n)
 {
     QTest::mouseClick(f.COM->viewport(), Qt::LeftButton, {}, f.COM->visualRect(f.COM->model()->index(n, 0)).center());
 }
-
-QColor entryColour(TRSForm &f, int n)
-{
-    return f.COM->model()->index(n, 0).data(Qt::ForegroundRole).value<QColor>();
-}
-
-const QColor kBlack(0, 0, 0);
-const QColor kSilver(192, 192, 192);
 
 } // namespace
 
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(device.start());
         mapPort(7, device);
         form->show();
-        // As the user selects it (mouse or keyboard): the selection change runs COMClick.
+        // A selection change not made by the mouse (the keyboard) runs COMClick.
         form->COM->setCurrentIndex(form->COM->model()->index(7, 0));
         QVERIFY(ComHandle());
         QCOMPARE(link().selection, 7);
@@ -242,8 +242,8 @@ private slots:
         Simulator device, other;
         QVERIFY(device.start());
         QVERIFY(other.start());
-        mapPort(7, device);
-        mapPort(8, other);
+        qputenv("RQ7CFG_COM7", device.slavePath().toLocal8Bit());
+        qputenv("RQ7CFG_COM8", other.slavePath().toLocal8Bit());
         form->show();
 
         // The same entry twice, as after plugging the device in again.
