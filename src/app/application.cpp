@@ -9,6 +9,9 @@ namespace rq7 {
 Rq7Application::Rq7Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("rq7cfg"));
+    // The program ends only through the main window's exit question, never
+    // because the last visible window went away (the intro window alone).
+    setQuitOnLastWindowClosed(false);
 }
 
 bool Rq7Application::notify(QObject *receiver, QEvent *event)

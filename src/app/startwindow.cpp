@@ -1,16 +1,17 @@
 #include "app/startwindow.h"
 
+#include "app/messages.h"
 #include "app/windowset.h"
 #include "app/workdir.h"
 #include "link/comwindow.h"
 #include "measure/mainwindow.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QScreen>
-#include <QCheckBox>
 #include <QTimer>
 
 namespace rq7 {
@@ -19,52 +20,10 @@ std::function<void(int)> TForm0::languageLoader;
 
 namespace {
 
-const MessageLabel kLabels[] = {
-    {"Msg0", "English"},
-    {"Msg1", "Close rq7cfg RQ7100 ? "},
-    {"Msg2", "None COM selection"},
-    {"Msg3", "COM error "},
-    {"Msg4", "Transfer O.K."},
-    {"Msg5", "Menu"},
-    {"Msg6", "Bad data format"},
-    {"Msg7", "Transfer aborted"},
-    {"Msg8", "Data overwrite ?"},
-    {"Msg9", "Menu"},
-    {"Msg10", "Save Table"},
-    {"Msg11", "Open Table"},
-    {"Msg12", "Save Table"},
-    {"Msg13", "Open Table"},
-    {"Msg14", "Lines"},
-    {"Msg15", "Date"},
-    {"Msg16", "Time"},
-    {"Msg17", "Print page"},
-    {"Msg18", "Lines"},
-    {"Msg19", "Records"},
-    {"Msk19", "Save menu setup to file"},
-    {"Msg20", "Open file to set menu"},
-    {"Msg21", "None sensor"},
-    {"Msg22", "None units"},
-    {"Msg23", "Interval"},
-    {"Msg24", "No Record"},
-    {"Msg25", "Records"},
-    {"Msg26", "Upload"},
-    {"Msg27", "Bytes"},
-    {"Msg28", "Capacity %"},
-    {"Msg30", "Error"},
-    {"Msg31", "Incorrect hardware version"},
-    {"Msg32", "Time"},
-};
-
 constexpr int kIntroTicks = 30;
 constexpr int kMaxSearches = 201;
 
 } // namespace
-
-const MessageLabel *messageLabels(int *count)
-{
-    *count = int(sizeof kLabels / sizeof kLabels[0]);
-    return kLabels;
-}
 
 TForm0::TForm0()
 {
@@ -84,9 +43,11 @@ TForm0::TForm0()
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setAccessibleDescription(QStringLiteral("intro picture"));
 
-    for (const MessageLabel &m : kLabels) {
-        auto *l = new QLabel(QString::fromLatin1(m.caption), this);
-        l->setObjectName(QString::fromLatin1(m.name));
+    int count = 0;
+    const MessageLabel *labels = messageLabels(&count);
+    for (int i = 0; i < count; ++i) {
+        auto *l = new QLabel(Msg(labels[i].name), this);
+        l->setObjectName(QString::fromLatin1(labels[i].name));
         l->hide();
     }
 
@@ -101,21 +62,29 @@ TForm0::TForm0()
 
     setWorkDir(QDir::currentPath());
     hide();
-    Timer1->start();
+}
+
+void TForm0::startIntro() { Timer1->start(); }
+
+void TForm0::closeEvent(QCloseEvent *event) { event->ignore(); }
+
+void TForm0::stopTransferTimers()
+{
+    Timer1->stop();
+    Timer2->stop();
 }
 
 QString TForm0::caption(const QString &label) const
 {
-    const QLabel *l = findChild<QLabel *>(label, Qt::FindDirectChildrenOnly);
-    return l && l != Image1 ? l->text() : QString();
+    return isMessageLabel(label) ? Msg(label.toLatin1().constData()) : QString();
 }
 
 bool TForm0::setCaption(const QString &label, const QString &text)
 {
-    QLabel *l = findChild<QLabel *>(label, Qt::FindDirectChildrenOnly);
-    if (!l || l == Image1)
+    if (!setMessageCaption(label, text))
         return false;
-    l->setText(text);
+    if (QLabel *l = findChild<QLabel *>(label, Qt::FindDirectChildrenOnly))
+        l->setText(text);
     return true;
 }
 
@@ -163,7 +132,7 @@ void TForm0::Timer2Timer()
     TRSForm *rs = windows().RSForm;
     if (!rs)
         return;
-    if (rs->Stop->isChecked()) {
+    if (rs->stopTicked()) {
         Timer2->stop(); // the automatic search ends for good
         return;
     }
@@ -180,17 +149,6 @@ void TForm0::Timer2Timer()
         rs->show();
     if (SearchCount <= kMaxSearches - 1)
         Timer2->start();
-}
-
-QString Msg(const char *label)
-{
-    const TForm0 *f = windows().Form0;
-    if (f)
-        return f->caption(QString::fromLatin1(label));
-    for (const MessageLabel &m : kLabels)
-        if (qstrcmp(m.name, label) == 0)
-            return QString::fromLatin1(m.caption);
-    return {};
 }
 
 } // namespace rq7

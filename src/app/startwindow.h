@@ -16,8 +16,17 @@ public:
 
     // Caption of a message label ("Msg4", "Msk19"); empty for an unknown name.
     QString caption(const QString &label) const;
-    // Replaces a message label's caption; false for an unknown name.
+    // Replaces a message label's caption, on the label and in the message
+    // table that Msg() reads; false for an unknown name. Captions change only
+    // here, so the two never differ.
     bool setCaption(const QString &label, const QString &text);
+
+    // Starts the intro (Timer1). Run once the whole window set exists: a
+    // window's creation can show a box whose event loop runs timers, and the
+    // intro's end needs the main window.
+    void startIntro();
+    // Stops the intro and the automatic port search.
+    void stopTransferTimers();
 
     QLabel *Image1 = nullptr;
     QTimer *Timer1 = nullptr;
@@ -32,19 +41,12 @@ public slots:
     void Timer1Timer();
     void Timer2Timer();
 
+protected:
+    // The start window cannot be closed; the intro runs to its end.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void showIntroPicture();
 };
-
-// The default captions of the message labels, in label order.
-struct MessageLabel {
-    const char *name;
-    const char *caption;
-};
-const MessageLabel *messageLabels(int *count);
-
-// The caption of a message label of the start window at this moment; every
-// message box takes its text from here so the language file translates it.
-QString Msg(const char *label);
 
 } // namespace rq7

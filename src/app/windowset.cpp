@@ -55,6 +55,7 @@ void createWindows()
     make(w.Form2);
     w.MENUForm->setPage(w.Form1->menuPage);
     Exchange::stopAllHook = StopTransferTimers;
+    w.Form0->startIntro();
 }
 
 } // namespace rq7
@@ -66,13 +67,12 @@ void StopTransferTimers()
     const Windows &w = g_windows;
     if (w.MENUForm)
         w.MENUForm->stopTransferTimers();
-    for (QTimer *t : {w.MEMOForm ? w.MEMOForm->Timer1 : nullptr, w.MEMOForm ? w.MEMOForm->Timer2 : nullptr,
-                      w.MEMOForm ? w.MEMOForm->Timer3 : nullptr, w.Form0 ? w.Form0->Timer1 : nullptr,
-                      w.Form0 ? w.Form0->Timer2 : nullptr})
-        if (t)
-            t->stop();
+    if (w.MEMOForm)
+        w.MEMOForm->stopTransferTimers();
+    if (w.Form0)
+        w.Form0->stopTransferTimers();
     if (w.Form1)
-        w.Form1->poll->stop();
+        w.Form1->stopTransferTimers();
 }
 
 } // namespace rq7

@@ -41,7 +41,8 @@ struct Windows {
 const Windows &windows();
 // The windows created so far, in creation order.
 QList<QWidget *> windowSet();
-// Creates the thirteen windows in their order; a second call does nothing.
+// Creates the thirteen windows in their order, then starts the start
+// window's intro; a second call does nothing.
 void createWindows();
 // Stops every timer that uses the port: the worker windows' transfer timers,
 // the start window's two timers and the measurement poll.

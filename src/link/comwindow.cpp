@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 namespace rq7 {
@@ -48,6 +49,53 @@ public:
 };
 
 namespace {
+
+// The COM list. A mouse click on an entry is a click even when the entry is
+// selected already, so the user can retry a port after plugging the device
+// in again; selection changes made by the mouse are left to that click.
+class ComList : public QListView {
+public:
+    using QListView::QListView;
+    std::function<void()> onClick;
+    bool inMouseEvent() const { return m_inMouseEvent; }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        m_pressed = e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid();
+        const QScopedValueRollback<bool> mouse(m_inMouseEvent, true);
+        QListView::mousePressEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        // The second press of a double click is a second click.
+        m_pressed = e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid();
+        const QScopedValueRollback<bool> mouse(m_inMouseEvent, true);
+        QListView::mouseDoubleClickEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        const QScopedValueRollback<bool> mouse(m_inMouseEvent, true);
+        QListView::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        {
+            const QScopedValueRollback<bool> mouse(m_inMouseEvent, true);
+            QListView::mouseReleaseEvent(e);
+        }
+        if (e->button() != Qt::LeftButton || !m_pressed)
+            return;
+        m_pressed = false;
+        if (onClick)
+            onClick();
+    }
+
+private:
+    bool m_inMouseEvent = false;
+    bool m_pressed = false; // the left button went down on an entry
+};
+
 // Keeps the entry's own colour when selected, as the list draws it.
 class ComDelegate : public QStyledItemDelegate {
 public:
@@ -78,7 +126,8 @@ TRSForm::TRSForm()
     Label1->installEventFilter(this);
 
     m_model = new ComListModel(this);
-    COM = new QListView(this);
+    auto *list = new ComList(this);
+    COM = list;
     COM->setObjectName(QStringLiteral("COM"));
     COM->setModel(m_model);
     COM->setItemDelegate(new ComDelegate(COM));
@@ -88,10 +137,13 @@ TRSForm::TRSForm()
     COM->setAccessibleDescription(QStringLiteral("COM port list"));
     Label1->setBuddy(COM);
     COM->setCurrentIndex(m_model->index(0));
-    connect(COM->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!m_selecting)
+    // Keyboard moves select and click at once; the program's own selections
+    // (selectEntry) do not click.
+    connect(COM->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, list] {
+        if (!m_selecting && !list->inMouseEvent())
             COMClick();
     });
+    list->onClick = [this] { COMClick(); };
 
     Baud = new QGroupBox(QStringLiteral("Baud"), this);
     Baud->setObjectName(QStringLiteral("Baud"));
@@ -183,6 +235,14 @@ int TRSForm::selectedEntry() const
 }
 
 void TRSForm::refreshList() { m_model->refresh(); }
+
+bool TRSForm::stopTicked() const { return Stop->isChecked(); }
+
+bool TRSForm::searchAgain()
+{
+    Stop->setChecked(false);
+    return ComFind();
+}
 
 bool TRSForm::eventFilter(QObject *watched, QEvent *event)
 {

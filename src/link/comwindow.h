@@ -45,6 +45,10 @@ public:
     int selectedEntry() const;
     // Redraws the entries after PortPresent changed.
     void refreshList();
+    // Whether Stop is ticked: a running search ends, the automatic ones too.
+    bool stopTicked() const;
+    // Unticks Stop and searches, as Find COM does.
+    bool searchAgain();
 
     // The port search; a second call while one runs returns false at once.
     bool ComFind();

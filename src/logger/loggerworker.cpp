@@ -20,4 +20,10 @@ TMEMOForm::TMEMOForm()
     Timer3->setInterval(1);
 }
 
+void TMEMOForm::stopTransferTimers()
+{
+    for (QTimer *t : {Timer1, Timer2, Timer3})
+        t->stop();
+}
+
 } // namespace rq7

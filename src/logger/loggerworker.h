@@ -11,6 +11,9 @@ class TMEMOForm : public QWidget {
 public:
     TMEMOForm();
 
+    // Stops the upload, its progress display and the record view.
+    void stopTransferTimers();
+
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;

@@ -2,10 +2,10 @@
 
 #include "app/circle.h"
 #include "app/hover.h"
+#include "app/messages.h"
 #include "app/plainwindow.h"
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
-#include "app/startwindow.h"
 #include "app/windowpos.h"
 #include "app/windowset.h"
 #include "app/workdir.h"
@@ -185,6 +185,19 @@ QAction *TForm1::addEntry(QMenu *m, const char *name, const QString &caption)
     return a;
 }
 
+QAction *TForm1::addSpacer(const char *name)
+{
+    // A gap in the menu bar: a few blanks wide, disabled so it opens nothing
+    // and takes no click or key.
+    QAction *a = menuBar()->addAction(QStringLiteral("   "));
+    a->setEnabled(false);
+    if (name) {
+        a->setObjectName(QString::fromLatin1(name));
+        m_actions << a;
+    }
+    return a;
+}
+
 QAction *TForm1::action(const QString &name) const
 {
     for (QAction *a : m_actions)
@@ -213,6 +226,7 @@ void TForm1::buildMenu()
         return m;
     };
     connect(addEntry(nullptr, "Exit1", QStringLiteral("Exit")), &QAction::triggered, this, &TForm1::Exit1Click);
+    addSpacer(nullptr);
 
     QMenu *file = sub("File", QStringLiteral("&File"));
     addEntry(file, "Open2", QStringLiteral("Open data table"));
@@ -247,6 +261,7 @@ void TForm1::buildMenu()
 
     QMenu *info = sub("Info", QStringLiteral("&Info"));
     connect(addEntry(info, "About", QStringLiteral("&About")), &QAction::triggered, this, &TForm1::AboutClick);
+    addSpacer("N1");
 
     QMenu *language = sub("Language", QStringLiteral("Language"));
     addEntry(language, "Change", QStringLiteral("Change"));
@@ -387,7 +402,9 @@ void TForm1::buildLoggerTab()
         item->setFont(f);
         TBE->setItem(0, c, item);
     }
-    connect(TBE, &QTableWidget::currentCellChanged, this, [this] { TBEClick(); });
+    // Clicks only: a click on the current row selects its record again, while
+    // keyboard moves and the filling of the grid select nothing.
+    connect(TBE, &QTableWidget::cellClicked, this, &TForm1::TBEClick);
 
     struct B {
         QPushButton **slot;
@@ -449,6 +466,8 @@ void TForm1::resetDisplayWidths()
         Display[i]->resize(Shape[i]->width() - (i == 4 ? 40 : 20), Display[i]->height());
 }
 
+void TForm1::stopTransferTimers() { poll->stop(); }
+
 void TForm1::ShowTab(int t)
 {
     // A menu transfer belongs to its page: leaving the page ends it, so a
@@ -461,8 +480,8 @@ void TForm1::ShowTab(int t)
     XPanel2->setVisible(t == 1);
     XPanel3->setVisible(t == 2);
     if (t == 0) {
-        const TRSForm *rs = windows().RSForm;
-        Process->setChecked(!(rs && !rs->Shape1->isHidden()));
+        // Unless the device was last found silent (red circles).
+        Process->setChecked(link().echo != EchoState::NoEcho);
         poll->run(Process->isChecked());
     } else {
         Process->setChecked(false);
@@ -542,14 +561,15 @@ QList<TForm1::PosFile> TForm1::exitPositionFiles(bool withLanguageTool) const
 
 bool TForm1::askExit()
 {
+    // The tool window goes first, whatever the answer.
+    if (QWidget *tool = windows().Form2)
+        tool->hide();
     return prompt().message(Msg("Msg1"), windowTitle(), Icon::Question, Buttons::YesNo) == Answer::Yes;
 }
 
 void TForm1::Exit1Click()
 {
     const Windows &w = windows();
-    if (w.Form2)
-        w.Form2->hide();
     if (!askExit())
         return;
     for (const PosFile &f : exitPositionFiles(true))
@@ -629,8 +649,7 @@ void TForm1::ShapeMouseDown()
     TRSForm *rs = windows().RSForm;
     if (!rs)
         return;
-    rs->Stop->setChecked(false);
-    if (rs->ComFind()) {
+    if (rs->searchAgain()) {
         link().NoEchoCount = 0;
         ShowEcho();
         startPoll();

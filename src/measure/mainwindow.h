@@ -87,6 +87,9 @@ public:
     };
     QList<PosFile> exitPositionFiles(bool withLanguageTool) const;
 
+    // Stops the poll timer only; Process keeps its tick.
+    void stopTransferTimers();
+
     // Ends the process; tests replace it.
     static std::function<void(int)> endProcess;
 
@@ -122,6 +125,8 @@ private:
     bool askExit();
     void showTableWindow(QWidget *table, QWidget *chart);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
+    // An empty top-level entry between the groups; name may be null.
+    QAction *addSpacer(const char *name);
     QList<QAction *> m_actions;
     QList<QMenu *> m_menus;
     bool m_showingTab = false;

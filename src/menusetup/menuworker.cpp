@@ -3,7 +3,7 @@
 #include "app/plainwindow.h"
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
-#include "app/startwindow.h"
+#include "app/messages.h"
 #include "link/comlink.h"
 #include "link/interfacemode.h"
 #include "menusetup/menupage.h"

@@ -1,6 +1,7 @@
 // Start-up: the window set, the intro sequence, the message labels and the
 // exception guard of the event loop.
 #include "app/application.h"
+#include "app/messages.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
 #include "app/workdir.h"
@@ -123,6 +124,7 @@ private slots:
     {
         TForm0 *f0 = windows().Form0;
         QCOMPARE(f0->Timer1->interval(), 100);
+        QVERIFY(f0->Timer1->isActive()); // started once the window set is complete
         f0->Timer1->stop(); // ticked by hand below
         QCOMPARE(f0->StartCount, 0);
         QVERIFY(!f0->isVisible());
@@ -158,6 +160,37 @@ private slots:
         QCOMPARE(languageCalls, QList<int>{1});
         f0->Timer2->stop();
         main->hide();
+    }
+
+    void closingWindowsNeverEndsTheRun()
+    {
+        TForm0 *f0 = windows().Form0;
+        QWidget *com = windowSet()[2];
+        for (QWidget *w : windowSet())
+            w->hide();
+        f0->show(); // as in the intro: the start window is the only one shown
+        bool closed = true;
+        bool stillShown = false;
+        QTimer::singleShot(0, this, [&] {
+            closed = f0->close();
+            stillShown = f0->isVisible();
+            // The last window shown goes away: still no end of the run.
+            f0->hide();
+            com->show();
+            com->close();
+        });
+        // A quit would come within a pass or two of the event loop; give it a
+        // few before ending the loop with a code of our own.
+        int passes = 0;
+        QTimer later;
+        connect(&later, &QTimer::timeout, this, [&] {
+            if (++passes == 5)
+                QCoreApplication::exit(7);
+        });
+        later.start(0);
+        QCOMPARE(QCoreApplication::exec(), 7);
+        QVERIFY(!closed);
+        QVERIFY(stillShown);
     }
 
     void introWithoutUsablePicture_data()
@@ -205,14 +238,21 @@ private slots:
         QVERIFY(names.contains("Msk19"));
         QCOMPARE(Msg("Msg1"), QString("Close rq7cfg RQ7100 ? "));
         QCOMPARE(Msg("Msg28"), QString("Capacity %"));
-        QCOMPARE(Msg("Msg29"), QString());
-        QCOMPARE(Msg("Image1"), QString());
+        QCOMPARE(f0->caption("Msg29"), QString());
+        QCOMPARE(f0->caption("Image1"), QString());
 
-        // A replaced caption is what every later message shows.
-        QVERIFY(f0->setCaption("Msg4", QString::fromLatin1("\xdc" "bertragung O.K.")));
-        QCOMPARE(Msg("Msg4"), QString::fromLatin1("\xdc" "bertragung O.K."));
+        // A replaced caption is what every later message shows, and the
+        // window's label says the same.
+        const QString translated = QString::fromLatin1("\xdc" "bertragung O.K.");
+        QVERIFY(f0->setCaption("Msg4", translated));
+        QCOMPARE(Msg("Msg4"), translated);
+        QCOMPARE(f0->caption("Msg4"), translated);
+        QCOMPARE(f0->findChild<QLabel *>("Msg4")->text(), translated);
         QVERIFY(!f0->setCaption("Msg29", "x"));
+        QVERIFY(!f0->setCaption("Image1", "x"));
+        QVERIFY(f0->Image1->text().isEmpty());
         QVERIFY(f0->setCaption("Msg4", "Transfer O.K."));
+        QCOMPARE(f0->findChild<QLabel *>("Msg4")->text(), QString("Transfer O.K."));
     }
 
     void exceptionInAHandlerIsShownAndTheLoopGoesOn()

@@ -42,6 +42,16 @@ QColor entryColour(TRSForm &f, int n)
 const QColor kBlack(0, 0, 0);
 const QColor kSilver(192, 192, 192);
 
+int identifications(const Simulator &sim)
+{
+    return int(sim.requests().count(QByteArray(1, '\x02')));
+}
+
+void clickEntry(TRSForm &f, int n)
+{
+    QTest::mouseClick(f.COM->viewport(), Qt::LeftButton, {}, f.COM->visualRect(f.COM->model()->index(n, 0)).center());
+}
+
 } // namespace
 
 class TstComWindow : public QObject {
@@ -204,7 +214,7 @@ private slots:
         QVERIFY(device.start());
         mapPort(7, device);
         form->show();
-        // As the user selects it (mouse or keyboard): the selection change runs COMClick.
+        // A selection change not made by the mouse (the keyboard) runs COMClick.
         form->COM->setCurrentIndex(form->COM->model()->index(7, 0));
         QVERIFY(ComHandle());
         QCOMPARE(link().selection, 7);
@@ -225,6 +235,46 @@ private slots:
         QVERIFY(!ComHandle());
         QCOMPARE(entryColour(*form, 8), kSilver);
         QVERIFY(!form->Shape1->isHidden());
+    }
+
+    void everyClickOnAnEntryAsks()
+    {
+        Simulator device, other;
+        QVERIFY(device.start());
+        QVERIFY(other.start());
+        qputenv("RQ7CFG_COM7", device.slavePath().toLocal8Bit());
+        qputenv("RQ7CFG_COM8", other.slavePath().toLocal8Bit());
+        form->show();
+
+        // The same entry twice, as after plugging the device in again.
+        clickEntry(*form, 7);
+        QCOMPARE(identifications(device), 1);
+        QCOMPARE(form->selectedEntry(), 7);
+        QVERIFY(!form->Shape2->isHidden());
+        ComClose();
+        clickEntry(*form, 7);
+        QCOMPARE(identifications(device), 2);
+        QVERIFY(ComHandle());
+        QCOMPARE(link().selection, 7);
+
+        // Another entry: one click, one identification (not one for the
+        // selection change and one for the click).
+        clickEntry(*form, 8);
+        QCOMPARE(identifications(other), 1);
+        QCOMPARE(identifications(device), 2);
+        QCOMPARE(link().selection, 8);
+
+        // The keyboard selects and asks at once.
+        QTest::keyClick(form->COM, Qt::Key_Up);
+        QCOMPARE(form->selectedEntry(), 7);
+        QCOMPARE(identifications(device), 3);
+        QCOMPARE(link().selection, 7);
+
+        // The program's own selection asks nothing.
+        form->selectEntry(8);
+        QCOMPARE(form->selectedEntry(), 8);
+        QCOMPARE(identifications(other), 1);
+        QCOMPARE(identifications(device), 3);
     }
 
     void okButton()

@@ -7,7 +7,9 @@
 #include "langtool/languagetoolwindow.h"
 #include "link/comlink.h"
 #include "link/comwindow.h"
+#include "logger/loggerworker.h"
 #include "measure/mainwindow.h"
+#include "menusetup/menuworker.h"
 #include "sim/simulator.h"
 #include "support/linkclock.h"
 #include "measure/measurementpoll.h"
@@ -16,7 +18,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabBar>
 #include <QTableWidget>
@@ -383,15 +388,34 @@ private slots:
         tbe->setItem(1, 1, new QTableWidgetItem("1"));
         tbe->setItem(2, 1, new QTableWidgetItem("0"));
         tbe->setItem(3, 1, new QTableWidgetItem("1"));
+        auto click = [tbe](int row, int column) {
+            QTest::mouseClick(tbe->viewport(), Qt::LeftButton, {},
+                              tbe->visualRect(tbe->model()->index(row, column)).center());
+        };
         f1->Record->setCurrentRow(10);
-        tbe->setCurrentCell(2, 0); // record number "0": no change
+        click(2, 0); // record number "0": no change
         QCOMPARE(f1->Record->currentRow(), 10);
-        tbe->setCurrentCell(3, 0); // row 3 is "Record 1"
+        click(3, 0); // row 3 is "Record 1"
         QCOMPARE(f1->Record->currentRow(), 2);
         QCOMPARE(f1->Record->currentItem()->text(), QString("Record 1"));
-        tbe->setCurrentCell(0, 0); // the title row
+        click(0, 0); // the title row
         QCOMPARE(f1->Record->currentRow(), 2);
         QCOMPARE(f1->Record->count(), 226);
+
+        // A click on the row that is current already selects its record again.
+        click(3, 2);
+        f1->Record->setCurrentRow(10);
+        click(3, 2);
+        QCOMPARE(f1->Record->currentRow(), 2);
+
+        // Moving the current row by program or keyboard is no click.
+        f1->Record->setCurrentRow(10);
+        tbe->setCurrentCell(1, 0);
+        QCOMPARE(f1->Record->currentRow(), 10);
+        QTest::keyClick(tbe, Qt::Key_Down);
+        QTest::keyClick(tbe, Qt::Key_Down);
+        QCOMPARE(tbe->currentRow(), 3);
+        QCOMPARE(f1->Record->currentRow(), 10);
         tbe->setRowCount(3);
     }
 
@@ -431,10 +455,13 @@ private slots:
 
     void closeButton()
     {
+        QWidget *tool = windows().Form2;
         f1->show();
+        tool->show();
         prompt->answers = {Answer::No};
         QVERIFY(!f1->close());
         QVERIFY(f1->isVisible());
+        QVERIFY(!tool->isVisible()); // hidden before the question, as by Exit
         QVERIFY(exits.isEmpty());
         QFile::remove(dir.path() + "/ini/rq7cfg12.pos");
         prompt->answers = {Answer::Yes};
@@ -459,6 +486,50 @@ private slots:
         QCOMPARE(link().NoEchoCount, 0);
         QVERIFY(!f1->Shape6->isHidden());
         f1->Process->setChecked(false);
+    }
+
+    void languageToolEntryStopsTheTransfers()
+    {
+        const Windows &w = windows();
+        const QList<QTimer *> timers = {w.MENUForm->Timer1, w.MENUForm->Timer2, w.MENUForm->Timer3,
+                                        w.MEMOForm->Timer1, w.MEMOForm->Timer2, w.MEMOForm->Timer3,
+                                        w.Form0->Timer1,    w.Form0->Timer2,    f1->Timer1};
+        f1->Process->setChecked(true);
+        for (QTimer *t : timers)
+            t->start(); // no event runs before the entry, so none of them ticks
+        f1->action("Tavex")->trigger();
+        for (QTimer *t : timers)
+            QVERIFY2(!t->isActive(), qPrintable(t->parent()->objectName() + "." + t->objectName()));
+        QVERIFY(!f1->Process->isChecked());
+        QVERIFY(w.Form2->isVisible());
+        w.Form2->hide();
+    }
+
+    void menuBarSpacers()
+    {
+        QMenuBar *bar = f1->menuBar();
+        f1->show();
+        QStringList names;
+        for (QAction *a : bar->actions()) {
+            names << a->objectName();
+            const bool spacer = a->text().trimmed().isEmpty();
+            QCOMPARE(a->isEnabled(), !spacer);
+            QVERIFY(!spacer || !a->menu());
+            const QRect r = bar->actionGeometry(a);
+            QVERIFY2(!r.isEmpty() && bar->rect().contains(r), qPrintable(a->objectName())); // shown whole
+        }
+        QCOMPARE(names, (QStringList{"Exit1", "", "File", "COM1", "Device1", "Info", "N1", "Language"}));
+
+        // A click on a spacer opens nothing and runs nothing; on a menu it opens it.
+        QSignalSpy triggered(bar, &QMenuBar::triggered);
+        for (QAction *spacer : {bar->actions()[1], f1->action("N1")}) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(spacer).center());
+            QVERIFY(!QApplication::activePopupWidget());
+        }
+        QCOMPARE(triggered.count(), 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(f1->menu("Info")->menuAction()).center());
+        QCOMPARE(QApplication::activePopupWidget(), f1->menu("Info"));
+        f1->menu("Info")->close();
     }
 
     void menuEntries()
