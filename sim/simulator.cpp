@@ -672,12 +672,11 @@ void Simulator::Impl::send(const QByteArray &bytes)
 
 // ------------------------------------------------------------------ public
 
-Simulator::Simulator(DeviceModel model) : d(new Impl(std::move(model))) {}
+Simulator::Simulator(DeviceModel model) : d(std::make_unique<Impl>(std::move(model))) {}
 
 Simulator::~Simulator()
 {
     stop();
-    delete d;
 }
 
 bool Simulator::start()
@@ -725,7 +724,7 @@ bool Simulator::start()
     d->error.clear();
     d->iface = false;
     lk.unlock();
-    d->thread = std::thread([this] { d->run(); });
+    d->thread = std::thread([impl = d.get()] { impl->run(); });
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace rq7sim {
@@ -49,6 +50,8 @@ class Simulator {
 public:
     explicit Simulator(DeviceModel model = DeviceModel::defaults());
     ~Simulator(); // stops
+    Simulator(const Simulator &) = delete;
+    Simulator &operator=(const Simulator &) = delete;
 
     // Opens the pseudo-terminal and starts serving. False (and error()) on failure.
     bool start();
@@ -81,7 +84,7 @@ public:
 
 private:
     struct Impl;
-    Impl *d;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace rq7sim
