@@ -2,7 +2,11 @@
 // program drives the device: one byte per write, replies ended by silence.
 // The checks read each reply with the program's own rules (marker positions,
 // header words, byte 9, block header stripping) so a format that the program
-// would misread fails here.
+// would misread fails here; where the program has a function for a rule,
+// that function reads the reply.
+#include "app/helpers.h"
+#include "link/interfacemode.h"
+#include "measure/measframe.h"
 #include "sim/simulator.h"
 
 #include <QElapsedTimer>
@@ -12,6 +16,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <poll.h>
 #include <thread>
@@ -136,41 +141,26 @@ private:
     qint64 read_ = 0;
 };
 
-// Marker search: the marker starting at one of the positions 0..maxPos.
-int markerAt(const QByteArray &reply, const QByteArray &marker, int maxPos)
+// The program's marker search (on a copy: it blanks what it passes over),
+// here also held to the positions 0..maxPos.
+int markerAt(QByteArray reply, const QByteArray &marker, int maxPos)
 {
-    for (int p = 0; p <= maxPos && p + marker.size() <= reply.size(); ++p)
-        if (reply.mid(p, marker.size()) == marker)
-            return p;
-    return -1;
+    const int p = rq7::markerSearch(reply.data(), std::size_t(reply.size()), marker.constData());
+    return p <= maxPos ? p : -1;
 }
 
-// Header words: from 7 characters after "UPLD" skip two words; the next two
-// are the type code and the table length.
+// Header words of the first 49 characters, read by the program: the type
+// code and the table length. False when the marker or a word is missing.
 bool headerWords(const QByteArray &reply, int *type, int *length)
 {
-    const int u = markerAt(reply.left(49), "UPLD", 19);
+    QByteArray r = reply.left(49);
+    const int u = rq7::markerSearch(r.data(), std::size_t(r.size()), "UPLD");
     if (u < 0)
         return false;
-    const QByteArray r = reply.left(49);
-    int i = u + 7;
-    auto skipBlanks = [&] { while (i < r.size() && r[i] == ' ') ++i; };
-    auto word = [&] {
-        const int s = i;
-        while (i < r.size() && r[i] != ' ' && r[i] != '\r' && r[i] != '\n')
-            ++i;
-        return r.mid(s, i - s);
-    };
-    skipBlanks();
-    word();
-    skipBlanks();
-    word();
-    skipBlanks();
-    bool ok1 = false, ok2 = false;
-    *type = word().toInt(&ok1);
-    skipBlanks();
-    *length = word().toInt(&ok2);
-    return ok1 && ok2;
+    constexpr int kUnread = std::numeric_limits<int>::min();
+    *type = *length = kUnread;
+    rq7::parseUploadHeader(r.constData(), std::size_t(r.size()), u, type, length);
+    return *type != kUnread && *length != kUnread;
 }
 
 // Blank-separated numbers from byte 9; a number counts only when a blank
@@ -404,20 +394,18 @@ void TstSimulator::measurementFrame()
         // The poll reads one byte and then one line of at most 101 bytes.
         QVERIFY2(f.size() >= 8 && f.size() <= 102, f.constData());
         QVERIFY(f.endsWith("\r\n"));
-        QCOMPARE(f[0], unit);
-        QCOMPARE(f[1], layout);
-        // Decode: four letters per channel, then value bytes below 'A' that
-        // are not CR; a CR ends the frame.
+        const rq7::MeasFrame decoded = rq7::decodeMeasFrame(f);
+        QCOMPARE(decoded.unit, unit);
+        QCOMPARE(decoded.layout, layout);
+        // The channels the program found, and where their text ends.
         int pos = 2;
         int separators = 0;
         QList<double> values;
-        for (int ch = 0; ch < 4 && pos + 4 <= f.size() && f[pos] != '\r'; ++ch) {
-            QCOMPARE(f.mid(pos, 3), channels[ch]);
-            pos += 4;
-            const int start = pos;
-            while (pos < f.size() && f[pos] != '\r' && (uchar(f[pos]) < 'A' || uchar(f[pos]) >= 0x80))
-                ++pos;
-            QByteArray value = f.mid(start, pos - start);
+        for (int ch = 0; ch < 4 && decoded.channel[ch].quantity != 0; ++ch) {
+            const rq7::MeasChannel &c = decoded.channel[ch];
+            QCOMPARE(QByteArray(1, c.present) + c.mode + c.quantity, channels[ch]);
+            QByteArray value = c.value;
+            pos += 4 + int(value.size());
             QVERIFY2(!value.isEmpty(), f.constData());
             // The decimal separator is the model's; whole numbers have none.
             QVERIFY(!value.contains(comma ? '.' : ','));
@@ -476,13 +464,12 @@ void TstSimulator::menuRead()
     // Values from byte 9, blank-separated, the first two dropped.
     QList<double> numbers;
     int i = rx[0] != ' ' ? 9 : 0;
-    const QByteArray text = rx + '\0';
     while (i < rx.size() && numbers.size() < 30) {
         while (i < rx.size() && rx[i] == ' ')
             ++i;
-        char *endp = nullptr;
-        const double v = std::strtod(text.constData() + i, &endp);
-        if (endp == text.constData() + i)
+        bool ok = false;
+        const double v = rq7::scanFloat(rx.mid(i), &ok);
+        if (!ok)
             break;
         numbers << v;
         while (i < rx.size() && rx[i] != ' ')
