@@ -180,6 +180,7 @@ bool ComWrite(const char *buffer, std::size_t n)
     while (g_port->bytesToWrite() > 0)
         if (!g_port->waitForBytesWritten(ms))
             return false;
+    g_state.bytesWritten += qint64(n);
     return true;
 }
 

@@ -34,6 +34,7 @@ struct ComLinkState {
     bool PortPresent[kComEntries] = {};
     EchoState echo = EchoState::Unknown; // which circles show
     bool slowSet = false;       // time-outs chosen at the last open
+    qint64 bytesWritten = 0;    // sent by ComWrite; tests match it with the device's count
 
     // Hooks set by the windows.
     std::function<bool()> slowWanted;               // language tool visible?
