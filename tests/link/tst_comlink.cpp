@@ -11,6 +11,7 @@
 using namespace rq7;
 using rq7sim::Simulator;
 
+using rq7test::mapPort;
 using rq7test::received;
 using rq7test::waitReceived;
 
@@ -23,7 +24,7 @@ class TstComLink : public QObject {
 
     void useSim(int entry)
     {
-        qputenv(("RQ7CFG_COM" + QByteArray::number(entry)).constData(), sim->slavePath().toLocal8Bit());
+        mapPort(entry, sim->slavePath());
         link().selection = entry;
         ComOpen();
         QVERIFY(ComHandle());
@@ -90,7 +91,7 @@ private slots:
         ComOpen();
         QVERIFY(!ComHandle());
         QCOMPARE(portEvents.last(), false);
-        qputenv("RQ7CFG_COM8", "/nonexistent/port");
+        mapPort(8, rq7test::kNoPort);
         link().selection = 8;
         ComOpen();
         QVERIFY(!ComHandle());
@@ -228,7 +229,7 @@ private slots:
         QCOMPARE(indicatorEvents.size(), 1);
 
         // The device comes back: 149 bytes leave red, the 150th shows green.
-        qputenv("RQ7CFG_COM2", sim->slavePath().toLocal8Bit());
+        mapPort(2, sim->slavePath());
         link().selection = 2;
         ComOpen();
         sim->writeRaw(QByteArray(150, 'a'));

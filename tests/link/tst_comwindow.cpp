@@ -4,6 +4,7 @@
 #include "link/comlink.h"
 #include "link/comwindow.h"
 #include "sim/simulator.h"
+#include "support/simhelpers.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -20,19 +21,6 @@ using namespace rq7;
 using rq7sim::Simulator;
 
 namespace {
-
-// Points every COM entry at nothing, so the machine's own ports never take
-// part in a search.
-void mapNoPorts()
-{
-    for (int n = 1; n <= 99; ++n)
-        qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), "/nonexistent/rq7-test-port");
-}
-
-void mapPort(int n, const Simulator &sim)
-{
-    qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), sim.slavePath().toLocal8Bit());
-}
 
 QColor entryColour(TRSForm &f, int n)
 {
@@ -52,7 +40,7 @@ class TstComWindow : public QObject {
 private slots:
     void init()
     {
-        mapNoPorts();
+        rq7test::mapPorts(0, nullptr); // the machine's own ports never take part
         link() = ComLinkState();
         form = std::make_unique<TRSForm>();
         showTabCalls = 0;
@@ -90,8 +78,8 @@ private slots:
         Simulator device, other; // "other" opens but never identifies
         QVERIFY(device.start());
         QVERIFY(other.start());
-        mapPort(3, device);
-        mapPort(5, other);
+        rq7test::mapPort(3, device.slavePath());
+        rq7test::mapPort(5, other.slavePath());
         std::atomic<int> seq{0};
         int askedDevice = -1, askedOther = -1;
         device.setReplyOverride([&](const QByteArray &r) -> std::optional<QByteArray> {
@@ -138,7 +126,7 @@ private slots:
         Simulator silent;
         silent.setSilent(true);
         QVERIFY(silent.start());
-        mapPort(12, silent);
+        rq7test::mapPort(12, silent.slavePath());
         QVERIFY(!form->ComFind());
         QCOMPARE(form->selectedEntry(), 0); // "OFF"
         QVERIFY(!ComHandle());
@@ -150,7 +138,7 @@ private slots:
     {
         Simulator device;
         QVERIFY(device.start());
-        mapPort(60, device);
+        rq7test::mapPort(60, device.slavePath());
         link().PortPresent[50] = true; // from an earlier search
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, this, [this] {
@@ -179,7 +167,7 @@ private slots:
     {
         Simulator device;
         QVERIFY(device.start());
-        mapPort(30, device);
+        rq7test::mapPort(30, device.slavePath());
         int nested = 0;
         bool nestedResult = true;
         QTimer clicker;
@@ -202,7 +190,7 @@ private slots:
     {
         Simulator device;
         QVERIFY(device.start());
-        mapPort(7, device);
+        rq7test::mapPort(7, device.slavePath());
         form->show();
         // As the user selects it (mouse or keyboard): the selection change runs COMClick.
         form->COM->setCurrentIndex(form->COM->model()->index(7, 0));
@@ -231,7 +219,7 @@ private slots:
     {
         Simulator device;
         QVERIFY(device.start());
-        mapPort(9, device);
+        rq7test::mapPort(9, device.slavePath());
         form->show();
         form->selectEntry(0);
         form->OKBtnxClick();

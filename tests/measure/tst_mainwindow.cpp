@@ -10,6 +10,7 @@
 #include "measure/mainwindow.h"
 #include "sim/simulator.h"
 #include "support/scriptedprompt.h"
+#include "support/simhelpers.h"
 #include "support/testfiles.h"
 
 #include <QCheckBox>
@@ -29,13 +30,6 @@ using rq7test::fileBytes;
 namespace {
 
 const int kDevicePort = 5;
-
-void mapPorts(const Simulator *device)
-{
-    for (int n = 1; n <= 99; ++n)
-        qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(),
-                n == kDevicePort && device ? device->slavePath().toLocal8Bit() : QByteArray("/nonexistent/rq7-port"));
-}
 
 int countRequests(const Simulator &sim, const QByteArray &request)
 {
@@ -73,7 +67,7 @@ class TstMainWindow : public QObject {
 
     void connectDevice()
     {
-        mapPorts(sim.get());
+        rq7test::mapPorts(kDevicePort, sim.get());
         link().selection = kDevicePort;
         ComOpen();
         QVERIFY(ComHandle());
@@ -87,7 +81,7 @@ private slots:
         QDir::setCurrent(dir.path());
         sim = std::make_unique<Simulator>();
         QVERIFY(sim->start());
-        mapPorts(sim.get());
+        rq7test::mapPorts(kDevicePort, sim.get());
         prompt = std::make_unique<rq7test::ScriptedPrompt>();
         TForm1::endProcess = [this](int code) { exits << code; };
         createWindows();
@@ -131,7 +125,7 @@ private slots:
 
     void automaticSearchWithoutDevice()
     {
-        mapPorts(nullptr);
+        rq7test::mapPorts(kDevicePort, nullptr);
         TForm0 *f0 = windows().Form0;
         f0->SearchCount = 0;
         rs->hide();

@@ -81,9 +81,7 @@ private slots:
         QDir::setCurrent(dir.path());
         sim = std::make_unique<Simulator>();
         QVERIFY(sim->start());
-        for (int n = 1; n <= 99; ++n)
-            qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(),
-                    n == 4 ? sim->slavePath().toLocal8Bit() : QByteArray("/nonexistent/rq7-port"));
+        mapPorts(4, sim.get());
         prompt = std::make_unique<rq7test::ScriptedPrompt>();
         createWindows();
         windows().Form0->Timer1->stop();
