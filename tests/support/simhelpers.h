@@ -1,11 +1,12 @@
 #pragma once
-// What the simulated device has received, for tests that check the wire, and
-// COM entries mapped to it.
+// The simulated device as the tests see it: what it received, waiting until
+// it has taken in what the link wrote, and COM entries mapped to it.
+#include "link/comlink.h"
 #include "sim/simulator.h"
 
-#include <QElapsedTimer>
+#include <QByteArray>
 #include <QString>
-#include <QThread>
+#include <QTest>
 
 namespace rq7test {
 
@@ -20,32 +21,15 @@ inline QByteArray received(const rq7sim::Simulator &sim)
     return all;
 }
 
-// Waits until the device has seen at least n bytes (false after 5 s).
-inline bool waitReceived(const rq7sim::Simulator &sim, int n)
-{
-    QElapsedTimer t;
-    t.start();
-    while (received(sim).size() < n) {
-        if (t.elapsed() > 5000)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Waits until the device has taken in everything sent so far.
+// Waits until the device has received every byte the link wrote and has
+// answered all of it; returns what it received since the transcript was last
+// cleared. For a device that was started before the link wrote anything and
+// is the only one the link wrote to.
 inline QByteArray settled(const rq7sim::Simulator &sim)
 {
-    QByteArray last = received(sim);
-    QElapsedTimer t;
-    t.start();
-    for (;;) {
-        QThread::msleep(25); // longer than the device thread takes to read, even on a busy machine
-        const QByteArray now = received(sim);
-        if (now == last || t.elapsed() > 2000)
-            return now;
-        last = now;
-    }
+    if (!sim.waitIdle(rq7::link().bytesWritten))
+        QTest::qFail("the device did not receive all the link wrote", __FILE__, __LINE__);
+    return received(sim);
 }
 
 // Points COM entry n (1..99) at path.
