@@ -164,15 +164,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("present");
-        QTest::newRow("no file") << QByteArray() << false;
-        QTest::newRow("garbage") << QByteArray("not a jpeg at all \xff\xd8\x00", 21) << true;
-        QTest::newRow("truncated header") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10) << true;
-        QTest::newRow("empty") << QByteArray() << true;
+        QTest::addColumn<QByteArray>("decoderWarning"); // Qt's JPEG reader's own complaint
+        QTest::newRow("no file") << QByteArray() << false << QByteArray();
+        QTest::newRow("garbage") << QByteArray("not a jpeg at all \xff\xd8\x00", 21) << true << QByteArray();
+        QTest::newRow("truncated header") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10) << true
+                                          << QByteArray("JPEG datastream contains no image");
+        QTest::newRow("empty") << QByteArray() << true << QByteArray();
     }
     void introWithoutUsablePicture()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, present);
+        QFETCH(QByteArray, decoderWarning);
+        if (!decoderWarning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, decoderWarning.constData());
         QTemporaryDir other;
         QDir::setCurrent(other.path());
         if (present)
