@@ -7,6 +7,7 @@
 #include "langtool/languagetoolwindow.h"
 #include "measure/mainwindow.h"
 #include "support/scriptedprompt.h"
+#include "support/strictmessages.h"
 #include "support/testfiles.h"
 
 #include <QImage>
@@ -238,8 +239,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    rq7test::installStrictMessages();
     rq7::Rq7Application app(argc, argv);
     TstStartup t;
-    return QTest::qExec(&t, argc, argv);
+    return rq7test::execStrict(&t, argc, argv);
 }
 #include "tst_startup.moc"

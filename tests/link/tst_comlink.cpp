@@ -2,6 +2,7 @@
 #include "link/comlink.h"
 #include "sim/simulator.h"
 #include "support/simhelpers.h"
+#include "support/strictmessages.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
@@ -297,5 +298,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstComLink)
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QCoreApplication app(argc, argv);
+    TstComLink t;
+    return rq7test::execStrict(&t, argc, argv);
+}
 #include "tst_comlink.moc"

@@ -5,6 +5,7 @@
 #include "link/comwindow.h"
 #include "sim/simulator.h"
 #include "support/simhelpers.h"
+#include "support/strictmessages.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -248,5 +249,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstComWindow)
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstComWindow t;
+    return rq7test::execStrict(&t, argc, argv);
+}
 #include "tst_comwindow.moc"

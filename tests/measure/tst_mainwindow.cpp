@@ -11,6 +11,7 @@
 #include "sim/simulator.h"
 #include "support/scriptedprompt.h"
 #include "support/simhelpers.h"
+#include "support/strictmessages.h"
 #include "support/testfiles.h"
 
 #include <QCheckBox>
@@ -420,8 +421,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    rq7test::installStrictMessages();
     rq7::Rq7Application app(argc, argv);
     TstMainWindow t;
-    return QTest::qExec(&t, argc, argv);
+    return rq7test::execStrict(&t, argc, argv);
 }
 #include "tst_mainwindow.moc"

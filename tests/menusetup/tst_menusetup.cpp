@@ -12,6 +12,7 @@
 #include "sim/simulator.h"
 #include "support/scriptedprompt.h"
 #include "support/simhelpers.h"
+#include "support/strictmessages.h"
 #include "support/testfiles.h"
 
 #include <QComboBox>
@@ -555,8 +556,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    rq7test::installStrictMessages();
     rq7::Rq7Application app(argc, argv);
     TstMenuSetup t;
-    return QTest::qExec(&t, argc, argv);
+    return rq7test::execStrict(&t, argc, argv);
 }
 #include "tst_menusetup.moc"

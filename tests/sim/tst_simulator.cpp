@@ -8,6 +8,7 @@
 #include "link/interfacemode.h"
 #include "measure/measframe.h"
 #include "sim/simulator.h"
+#include "support/strictmessages.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -1110,5 +1111,11 @@ void TstSimulator::standaloneProgram()
     QCOMPARE(bad.exitCode(), 2);
 }
 
-QTEST_GUILESS_MAIN(TstSimulator)
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QCoreApplication app(argc, argv);
+    TstSimulator t;
+    return rq7test::execStrict(&t, argc, argv);
+}
 #include "tst_simulator.moc"
