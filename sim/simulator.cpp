@@ -774,7 +774,7 @@ void Simulator::stop()
     const char q = 'q';
     [[maybe_unused]] ssize_t r = ::write(d->wake[1], &q, 1);
     d->thread.join();
-    std::unique_lock<std::mutex> lk(d->mu);
+    std::lock_guard<std::mutex> lk(d->mu);
     d->running = false;
     d->busy = false;
     d->changed.notify_all();
