@@ -9,6 +9,9 @@
 # The program keeps its settings in the directory it starts in, so it is
 # started in a working directory of its own (RQ7CFG_WORKDIR, default
 # ~/rq7cfg-work), never in the source tree.
+#
+# RQ7CFG_PIDFILE names a file that gets the program's process id, so a
+# script that started it can end this copy and no other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$(pwd)
@@ -20,6 +23,7 @@ device_attached() { compgen -G "/dev/ttyUSB*" >/dev/null || compgen -G "/dev/tty
 
 if [ "${RQ7CFG_NO_SIM:-}" = 1 ] || device_attached; then
   cd "$work"
+  [ -z "${RQ7CFG_PIDFILE:-}" ] || echo "$$" >"$RQ7CFG_PIDFILE"
   exec "$src/build/rq7cfg"
 fi
 
@@ -42,4 +46,9 @@ fi
 echo "Simulated RQ7100 on $path (COM 1)"
 export RQ7CFG_COM1="$path"
 cd "$work"
-"$src/build/rq7cfg"
+# A subshell that becomes the program: its id is the program's, and the
+# program stays in the foreground.
+(
+  [ -z "${RQ7CFG_PIDFILE:-}" ] || echo "$BASHPID" >"$RQ7CFG_PIDFILE"
+  exec "$src/build/rq7cfg"
+)

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -159,6 +160,18 @@ struct Simulator::Impl {
     QString slave;
     QString error;
     QString link;
+    qint64 receivedCount = 0;
+    qint64 sentCount = 0;
+    bool running = false;
+    // The service thread holds bytes it has read but not acted on, a reply
+    // it has not finished writing, or a line waiting for its second line end.
+    bool busy = false;
+    mutable std::condition_variable changed; // busy, the counts or running
+
+    bool idle(qint64 receivedAtLeast) const
+    {
+        return receivedCount >= receivedAtLeast && (!running || (!busy && rawQueue.isEmpty()));
+    }
 
     // ---- set up by start(), used by the service thread
     int master = -1;
@@ -198,6 +211,7 @@ struct Simulator::Impl {
     QByteArray frame();
     void send(const QByteArray &bytes);
     bool sleepUntil(Clock::time_point t);
+    void publishBusy();
 };
 
 // ------------------------------------------------------------------ thread
@@ -225,6 +239,7 @@ void Simulator::Impl::run()
         {
             std::lock_guard<std::mutex> lk(mu);
             raw.swap(rawQueue);
+            busy = busy || !raw.isEmpty();
         }
         send(raw);
         bool gone = false;
@@ -236,6 +251,8 @@ void Simulator::Impl::run()
                     std::lock_guard<std::mutex> lk(mu);
                     transcript.append(Received{at, QByteArray(rb, int(n))});
                     capLog(transcript);
+                    receivedCount += n;
+                    busy = true; // until the bytes are acted on
                 }
                 for (ssize_t i = 0; i < n && !quit.load(); ++i)
                     feed(rb[i], at);
@@ -247,6 +264,7 @@ void Simulator::Impl::run()
         }
         if (gone) {
             hangup();
+            publishBusy();
             continue;
         }
         // A line that got its first line end and then nothing more is answered.
@@ -257,7 +275,19 @@ void Simulator::Impl::run()
             collect = Collect::None, buf.clear(), settleUntil = -1;
         else if (collect == Collect::Write && later - lastByteUs > kWriteIdleUs)
             collect = Collect::None, buf.clear();
+        publishBusy();
     }
+}
+
+// Called when the thread has acted on everything it read: only a line that
+// still waits for its second line end has a reply to come.
+void Simulator::Impl::publishBusy()
+{
+    {
+        std::lock_guard<std::mutex> lk(mu);
+        busy = settleUntil >= 0;
+    }
+    changed.notify_all();
 }
 
 // The program closed the port. The device keeps its mode (it never knows),
@@ -656,6 +686,10 @@ void Simulator::Impl::send(const QByteArray &bytes)
         const ssize_t n = ::write(master, bytes.constData() + off, size_t(len));
         if (n > 0) {
             off += int(n);
+            {
+                std::lock_guard<std::mutex> lk(mu);
+                sentCount += n;
+            }
             progress = Clock::now();
             continue;
         }
@@ -672,12 +706,11 @@ void Simulator::Impl::send(const QByteArray &bytes)
 
 // ------------------------------------------------------------------ public
 
-Simulator::Simulator(DeviceModel model) : d(new Impl(std::move(model))) {}
+Simulator::Simulator(DeviceModel model) : d(std::make_unique<Impl>(std::move(model))) {}
 
 Simulator::~Simulator()
 {
     stop();
-    delete d;
 }
 
 bool Simulator::start()
@@ -724,8 +757,12 @@ bool Simulator::start()
     d->slave = QString::fromLocal8Bit(name);
     d->error.clear();
     d->iface = false;
+    d->receivedCount = 0;
+    d->sentCount = 0;
+    d->busy = false;
+    d->running = true;
     lk.unlock();
-    d->thread = std::thread([this] { d->run(); });
+    d->thread = std::thread([impl = d.get()] { impl->run(); });
     return true;
 }
 
@@ -738,6 +775,9 @@ void Simulator::stop()
     [[maybe_unused]] ssize_t r = ::write(d->wake[1], &q, 1);
     d->thread.join();
     std::lock_guard<std::mutex> lk(d->mu);
+    d->running = false;
+    d->busy = false;
+    d->changed.notify_all();
     ::close(d->master); // the slave side sees the line go away
     ::close(d->wake[0]);
     ::close(d->wake[1]);
@@ -819,6 +859,25 @@ void Simulator::writeRaw(const QByteArray &bytes)
         const char w = 'w';
         [[maybe_unused]] ssize_t r = ::write(d->wake[1], &w, 1);
     }
+}
+
+qint64 Simulator::receivedTotal() const
+{
+    std::lock_guard<std::mutex> lk(d->mu);
+    return d->receivedCount;
+}
+
+qint64 Simulator::sentTotal() const
+{
+    std::lock_guard<std::mutex> lk(d->mu);
+    return d->sentCount;
+}
+
+bool Simulator::waitIdle(qint64 receivedAtLeast, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lk(d->mu);
+    return d->changed.wait_for(lk, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                               [&] { return d->idle(receivedAtLeast); });
 }
 
 QList<Received> Simulator::transcript() const

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace rq7sim {
@@ -49,6 +50,8 @@ class Simulator {
 public:
     explicit Simulator(DeviceModel model = DeviceModel::defaults());
     ~Simulator(); // stops
+    Simulator(const Simulator &) = delete;
+    Simulator &operator=(const Simulator &) = delete;
 
     // Opens the pseudo-terminal and starts serving. False (and error()) on failure.
     bool start();
@@ -67,6 +70,18 @@ public:
     void setReplyOverride(std::function<std::optional<QByteArray>(const QByteArray &request)> f);
     void writeRaw(const QByteArray &bytes); // sends bytes unprompted
 
+    // Byte counts since start(); clearTranscript() leaves them alone.
+    qint64 receivedTotal() const; // read from the master side
+    qint64 sentTotal() const;     // written to the master side
+    // Blocks until the device has received at least receivedAtLeast bytes
+    // since start() and is idle: no reply pending, whether waiting out the
+    // latency, being written or paced, or held back by the short wait for a
+    // request's second line end, and no raw bytes queued. When it returns
+    // true, every reply to every request received so far has been written
+    // to the master side. False after timeoutMs. A stopped device only
+    // needs the count.
+    bool waitIdle(qint64 receivedAtLeast, int timeoutMs = 5000) const;
+
     // What the device saw and keeps.
     QList<Received> transcript() const;
     QList<Received> sent() const;         // every reply and raw write, when it went out
@@ -81,7 +96,7 @@ public:
 
 private:
     struct Impl;
-    Impl *d;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace rq7sim

@@ -52,8 +52,8 @@ public:
     bool PortPresent[kComEntries] = {};
     EchoState echo = EchoState::Unknown; // which circles show
     bool slowSet = false;       // time-outs chosen at the last open
-    qint64 bytesWritten = 0;    // since the start of the run
-    qint64 bytesReceived = 0;
+    qint64 bytesWritten = 0;    // sent by ComWrite; tests match it with the device's count
+    qint64 bytesReceived = 0;   // taken off the port
 
     // Asked at every open: is the language tool visible (slow time-outs)?
     std::function<bool()> slowWanted;

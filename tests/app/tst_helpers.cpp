@@ -1,5 +1,6 @@
 // Dates and times of device records, limit texts, and number reading.
 #include "app/helpers.h"
+#include "support/strictmessages.h"
 
 #include <QtTest>
 
@@ -152,5 +153,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHelpers)
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QCoreApplication app(argc, argv);
+    TstHelpers t;
+    return rq7test::execStrict(&t, argc, argv);
+}
 #include "tst_helpers.moc"

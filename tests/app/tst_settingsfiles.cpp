@@ -3,6 +3,7 @@
 #include "app/windowpos.h"
 #include "app/workdir.h"
 #include "support/scriptedprompt.h"
+#include "support/strictmessages.h"
 #include "support/testfiles.h"
 
 #include <QtTest>
@@ -185,5 +186,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSettingsFiles)
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstSettingsFiles t;
+    return rq7test::execStrict(&t, argc, argv);
+}
 #include "tst_settingsfiles.moc"

@@ -8,6 +8,7 @@
 #include "langtool/languagetoolwindow.h"
 #include "measure/mainwindow.h"
 #include "support/scriptedprompt.h"
+#include "support/strictmessages.h"
 #include "support/testfiles.h"
 
 #include <QImage>
@@ -197,15 +198,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("present");
-        QTest::newRow("no file") << QByteArray() << false;
-        QTest::newRow("garbage") << QByteArray("not a jpeg at all \xff\xd8\x00", 21) << true;
-        QTest::newRow("truncated header") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10) << true;
-        QTest::newRow("empty") << QByteArray() << true;
+        QTest::addColumn<QByteArray>("decoderWarning"); // Qt's JPEG reader's own complaint
+        QTest::newRow("no file") << QByteArray() << false << QByteArray();
+        QTest::newRow("garbage") << QByteArray("not a jpeg at all \xff\xd8\x00", 21) << true << QByteArray();
+        QTest::newRow("truncated header") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10) << true
+                                          << QByteArray("JPEG datastream contains no image");
+        QTest::newRow("empty") << QByteArray() << true << QByteArray();
     }
     void introWithoutUsablePicture()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, present);
+        QFETCH(QByteArray, decoderWarning);
+        if (!decoderWarning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, decoderWarning.constData());
         QTemporaryDir other;
         QDir::setCurrent(other.path());
         if (present)
@@ -273,8 +279,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    rq7test::installStrictMessages();
     rq7::Rq7Application app(argc, argv);
     TstStartup t;
-    return QTest::qExec(&t, argc, argv);
+    return rq7test::execStrict(&t, argc, argv);
 }
 #include "tst_startup.moc"

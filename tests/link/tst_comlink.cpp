@@ -2,17 +2,17 @@
 #include "link/comlink.h"
 #include "sim/simulator.h"
 #include "support/simhelpers.h"
+#include "support/strictmessages.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
-#include <QThread>
 #include <QtTest>
 
 using namespace rq7;
 using rq7sim::Simulator;
 
+using rq7test::mapPort;
 using rq7test::received;
-using rq7test::waitReceived;
 
 class TstComLink : public QObject {
     Q_OBJECT
@@ -20,10 +20,15 @@ class TstComLink : public QObject {
     QList<bool> portEvents;
     QList<EchoState> indicatorEvents;
     bool slow = false;
+    qint64 linkBase = 0; // the link's count when this test's device started
+
+    // Waits until the device has received and answered all the link wrote
+    // since it started.
+    bool deviceSettled() const { return sim->waitIdle(link().bytesWritten - linkBase); }
 
     void useSim(int entry)
     {
-        qputenv(("RQ7CFG_COM" + QByteArray::number(entry)).constData(), sim->slavePath().toLocal8Bit());
+        mapPort(entry, sim->slavePath());
         link().selection = entry;
         ComOpen();
         QVERIFY(ComHandle());
@@ -36,6 +41,7 @@ private slots:
         sim = new Simulator;
         QVERIFY2(sim->start(), qPrintable(sim->error()));
         ComLink &l = link();
+        linkBase = l.bytesWritten;
         l.NoEchoCount = 0;
         l.echo = EchoState::Unknown;
         portEvents.clear();
@@ -91,7 +97,7 @@ private slots:
         ComOpen();
         QVERIFY(!ComHandle());
         QCOMPARE(portEvents.last(), false);
-        qputenv("RQ7CFG_COM8", "/nonexistent/port");
+        mapPort(8, rq7test::kNoPort);
         link().selection = 8;
         ComOpen();
         QVERIFY(!ComHandle());
@@ -144,9 +150,11 @@ private slots:
     {
         useSim(4);
         ComClose();
+        const qint64 before = link().bytesWritten;
         QVERIFY(!ComIdentify());
         QVERIFY(!ComHandle());
-        QThread::msleep(30);
+        QCOMPARE(link().bytesWritten, before);
+        QVERIFY(deviceSettled());
         QCOMPARE(received(*sim), QByteArray());
     }
 
@@ -249,7 +257,7 @@ private slots:
         QCOMPARE(indicatorEvents.size(), 1);
 
         // The device comes back: 149 bytes leave red, the 150th shows green.
-        qputenv("RQ7CFG_COM2", sim->slavePath().toLocal8Bit());
+        mapPort(2, sim->slavePath());
         link().selection = 2;
         ComOpen();
         sim->writeRaw(QByteArray(150, 'a'));
@@ -266,17 +274,21 @@ private slots:
     void writes()
     {
         useSim(2);
+        const qint64 start = link().bytesWritten;
         QVERIFY(ComWriteLine(QByteArray()));
-        QVERIFY(waitReceived(*sim, 2));
+        QCOMPARE(link().bytesWritten - start, qint64(2));
+        QVERIFY(deviceSettled());
         QCOMPARE(received(*sim), QByteArray("\r\n"));
         sim->clearTranscript();
         QVERIFY(ComWriteLine(QByteArray("T250\r\n")));
-        QVERIFY(waitReceived(*sim, 8));
+        QCOMPARE(link().bytesWritten - start, qint64(10));
+        QVERIFY(deviceSettled());
         QCOMPARE(received(*sim), QByteArray("T250\r\n\r\n"));
         sim->clearTranscript();
         // A zero byte ends the text.
         QVERIFY(ComWriteLine(QByteArray("AB\0CD", 5)));
-        QVERIFY(waitReceived(*sim, 4));
+        QCOMPARE(link().bytesWritten - start, qint64(14));
+        QVERIFY(deviceSettled());
         QCOMPARE(received(*sim), QByteArray("AB\r\n"));
     }
 
@@ -286,23 +298,32 @@ private slots:
         ComClose();
         QVERIFY(ComWriteByte('E'));
         QVERIFY(ComHandle());
-        QVERIFY(waitReceived(*sim, 1));
+        QVERIFY(deviceSettled());
+        QCOMPARE(received(*sim), QByteArray("E"));
     }
 
     void purgeDiscardsWhatArrived()
     {
         useSim(2);
+        // Once the device has written them, the bytes are the port's: a
+        // flush of its input drops them even if they are still on their way.
         sim->writeRaw(QByteArray("stale reply\r\n"));
-        QThread::msleep(100); // let the bytes reach the port
+        QVERIFY(deviceSettled());
         ComPurge(PurgeTxAbort | PurgeRxAbort); // abort only: the queue stays
         char line[kLineMax];
         QCOMPARE(ComReadLine(line, 5), 5);
         sim->writeRaw(QByteArray("stale again\r\n"));
-        QThread::msleep(100);
+        QVERIFY(deviceSettled());
         ComPurge(PurgeTxAbort | PurgeRxAbort | PurgeTxClear | PurgeRxClear);
         QCOMPARE(ComReadLine(line, sizeof line), 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TstComLink)
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QCoreApplication app(argc, argv);
+    TstComLink t;
+    return rq7test::execStrict(&t, argc, argv);
+}
 #include "tst_comlink.moc"

@@ -4,6 +4,8 @@
 #include "link/comlink.h"
 #include "link/comwindow.h"
 #include "sim/simulator.h"
+#include "support/simhelpers.h"
+#include "support/strictmessages.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -20,19 +22,6 @@ using namespace rq7;
 using rq7sim::Simulator;
 
 namespace {
-
-// Points every COM entry at nothing, so the machine's own ports never take
-// part in a search.
-void mapNoPorts()
-{
-    for (int n = 1; n <= 99; ++n)
-        qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), "/nonexistent/rq7-test-port");
-}
-
-void mapPort(int n, const Simulator &sim)
-{
-    qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), sim.slavePath().toLocal8Bit());
-}
 
 QColor entryColour(TRSForm &f, int n)
 {
@@ -62,7 +51,7 @@ class TstComWindow : public QObject {
 private slots:
     void init()
     {
-        mapNoPorts();
+        rq7test::mapPorts(0, nullptr); // the machine's own ports never take part
         link().reset();
         form = std::make_unique<TRSForm>();
         showTabCalls = 0;
@@ -100,8 +89,8 @@ private slots:
         Simulator device, other; // "other" opens but never identifies
         QVERIFY(device.start());
         QVERIFY(other.start());
-        mapPort(3, device);
-        mapPort(5, other);
+        rq7test::mapPort(3, device.slavePath());
+        rq7test::mapPort(5, other.slavePath());
         std::atomic<int> seq{0};
         int askedDevice = -1, askedOther = -1;
         device.setReplyOverride([&](const QByteArray &r) -> std::optional<QByteArray> {
@@ -148,7 +137,7 @@ private slots:
         Simulator silent;
         silent.setSilent(true);
         QVERIFY(silent.start());
-        mapPort(12, silent);
+        rq7test::mapPort(12, silent.slavePath());
         QVERIFY(!form->ComFind());
         QCOMPARE(form->selectedEntry(), 0); // "OFF"
         QVERIFY(!ComHandle());
@@ -160,7 +149,7 @@ private slots:
     {
         Simulator device;
         QVERIFY(device.start());
-        mapPort(60, device);
+        rq7test::mapPort(60, device.slavePath());
         link().PortPresent[50] = true; // from an earlier search
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, this, [this] {
@@ -189,7 +178,7 @@ private slots:
     {
         Simulator device;
         QVERIFY(device.start());
-        mapPort(30, device);
+        rq7test::mapPort(30, device.slavePath());
         int nested = 0;
         bool nestedResult = true;
         QTimer clicker;
@@ -212,7 +201,7 @@ private slots:
     {
         Simulator device;
         QVERIFY(device.start());
-        mapPort(7, device);
+        rq7test::mapPort(7, device.slavePath());
         form->show();
         // A selection change not made by the mouse (the keyboard) runs COMClick.
         form->COM->setCurrentIndex(form->COM->model()->index(7, 0));
@@ -281,7 +270,7 @@ private slots:
     {
         Simulator device;
         QVERIFY(device.start());
-        mapPort(9, device);
+        rq7test::mapPort(9, device.slavePath());
         form->show();
         form->selectEntry(0);
         form->OKBtnxClick();
@@ -310,5 +299,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstComWindow)
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstComWindow t;
+    return rq7test::execStrict(&t, argc, argv);
+}
 #include "tst_comwindow.moc"

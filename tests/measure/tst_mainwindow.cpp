@@ -14,6 +14,8 @@
 #include "support/linkclock.h"
 #include "measure/measurementpoll.h"
 #include "support/scriptedprompt.h"
+#include "support/simhelpers.h"
+#include "support/strictmessages.h"
 #include "support/testfiles.h"
 
 #include <QCheckBox>
@@ -36,13 +38,6 @@ using rq7test::fileBytes;
 namespace {
 
 const int kDevicePort = 5;
-
-void mapPorts(const Simulator *device)
-{
-    for (int n = 1; n <= 99; ++n)
-        qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(),
-                n == kDevicePort && device ? device->slavePath().toLocal8Bit() : QByteArray("/nonexistent/rq7-port"));
-}
 
 int countRequests(const Simulator &sim, const QByteArray &request)
 {
@@ -90,7 +85,7 @@ class TstMainWindow : public QObject {
 
     void connectDevice()
     {
-        mapPorts(sim.get());
+        rq7test::mapPorts(kDevicePort, sim.get());
         link().selection = kDevicePort;
         ComOpen();
         QVERIFY(ComHandle());
@@ -104,7 +99,7 @@ private slots:
         QDir::setCurrent(dir.path());
         sim = std::make_unique<Simulator>();
         QVERIFY(sim->start());
-        mapPorts(sim.get());
+        rq7test::mapPorts(kDevicePort, sim.get());
         prompt = std::make_unique<rq7test::ScriptedPrompt>();
         clock = std::make_unique<rq7test::ManualClock>();
         TForm1::endProcess = [this](int code) { exits << code; };
@@ -149,7 +144,7 @@ private slots:
 
     void automaticSearchWithoutDevice()
     {
-        mapPorts(nullptr);
+        rq7test::mapPorts(kDevicePort, nullptr);
         TForm0 *f0 = windows().Form0;
         f0->SearchCount = 0;
         rs->hide();
@@ -271,6 +266,7 @@ private slots:
         auto device = std::make_unique<Simulator>();
         QVERIFY(device->start());
         QVERIFY(device->placeSymlink(path));
+        rq7test::attachLink(*device);
         qputenv("RQ7CFG_COM6", path.toLocal8Bit());
         link().selection = 6;
         ComOpen();
@@ -291,12 +287,14 @@ private slots:
         auto again = std::make_unique<Simulator>();
         QVERIFY(again->start());
         QVERIFY(again->placeSymlink(path));
+        rq7test::attachLink(*again);
         std::swap(sim, again);
         pollOnce("UEYNO 5YNP 6YNT 7YNQ 8\r\n");
         QVERIFY(ComHandle());
         QCOMPARE(f1->Display[0]->text(), QString("  5"));
         QCOMPARE(lost.size(), 1);
         std::swap(sim, device); // the suite's own device again
+        rq7test::attachLink(*sim);
         link().selection = kDevicePort;
         ComOpen();
     }
@@ -547,8 +545,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    rq7test::installStrictMessages();
     rq7::Rq7Application app(argc, argv);
     TstMainWindow t;
-    return QTest::qExec(&t, argc, argv);
+    return rq7test::execStrict(&t, argc, argv);
 }
 #include "tst_mainwindow.moc"

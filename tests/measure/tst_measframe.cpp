@@ -1,5 +1,6 @@
 // Decoding the measurement reply and the panel labels.
 #include "measure/measframe.h"
+#include "support/strictmessages.h"
 
 #include <QtTest>
 
@@ -161,5 +162,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMeasFrame)
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QCoreApplication app(argc, argv);
+    TstMeasFrame t;
+    return rq7test::execStrict(&t, argc, argv);
+}
 #include "tst_measframe.moc"

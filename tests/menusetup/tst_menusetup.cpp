@@ -15,6 +15,7 @@
 #include "support/linkclock.h"
 #include "support/scriptedprompt.h"
 #include "support/simhelpers.h"
+#include "support/strictmessages.h"
 #include "support/testfiles.h"
 
 #include <QComboBox>
@@ -102,9 +103,7 @@ private slots:
         QDir::setCurrent(dir.path());
         sim = std::make_unique<Simulator>();
         QVERIFY(sim->start());
-        for (int n = 1; n <= 99; ++n)
-            qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(),
-                    n == 4 ? sim->slavePath().toLocal8Bit() : QByteArray("/nonexistent/rq7-port"));
+        mapPorts(4, sim.get());
         prompt = std::make_unique<rq7test::ScriptedPrompt>();
         clock = std::make_unique<ManualClock>();
         createWindows();
@@ -619,8 +618,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    rq7test::installStrictMessages();
     rq7::Rq7Application app(argc, argv);
     TstMenuSetup t;
-    return QTest::qExec(&t, argc, argv);
+    return rq7test::execStrict(&t, argc, argv);
 }
 #include "tst_menusetup.moc"

@@ -2,17 +2,25 @@
 // program drives the device: one byte per write, replies ended by silence.
 // The checks read each reply with the program's own rules (marker positions,
 // header words, byte 9, block header stripping) so a format that the program
-// would misread fails here.
+// would misread fails here; where the program has a function for a rule,
+// that function reads the reply.
+#include "app/helpers.h"
+#include "link/interfacemode.h"
+#include "measure/measframe.h"
 #include "sim/simulator.h"
+#include "support/strictmessages.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <poll.h>
+#include <thread>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,15 +54,43 @@ public:
     bool isOpen() const { return fd_ >= 0; }
 
     // One write per byte, as the link sends.
-    void send(const QByteArray &bytes) const
+    void send(const QByteArray &bytes)
     {
-        for (char c : bytes)
+        for (char c : bytes) {
             QCOMPARE_GE(int(::write(fd_, &c, 1)), 1);
+            ++written_;
+        }
     }
+
+    // Waits until the device has taken in everything sent and finished its
+    // replies, then reads exactly what it still owes this side: no quiet
+    // spell decides that nothing more comes.
+    QByteArray settle(const Simulator &sim)
+    {
+        QByteArray out;
+        if (!sim.waitIdle(written_)) {
+            QTest::qFail("the device did not settle", __FILE__, __LINE__);
+            return out;
+        }
+        const qint64 owed = sim.sentTotal() - read_;
+        while (out.size() < owed) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0)
+                break;
+            char buf[4096];
+            const ssize_t n = ::read(fd_, buf, size_t(std::min<qint64>(qint64(sizeof buf), owed - out.size())));
+            if (n <= 0)
+                break;
+            out.append(buf, int(n));
+            read_ += n;
+        }
+        return out;
+    }
+    qint64 written() const { return written_; }
 
     // Everything until `idleMs` of silence after the first byte; empty when
     // nothing comes within `firstMs`.
-    QByteArray reply(int firstMs = 2000, int idleMs = 70) const
+    QByteArray reply(int firstMs = 2000, int idleMs = 70)
     {
         QByteArray out;
         QElapsedTimer t;
@@ -72,14 +108,22 @@ public:
             if (n <= 0)
                 return out;
             out.append(buf, int(n));
+            read_ += n;
             deadline = t.elapsed() + idleMs;
         }
     }
 
-    QByteArray exchange(const QByteArray &request, int firstMs = 2000) const
+    QByteArray exchange(const QByteArray &request, int firstMs = 2000)
     {
         send(request);
         return reply(firstMs);
+    }
+
+    // A request that gets no reply: empty when the device sent nothing.
+    QByteArray unanswered(const QByteArray &request, const Simulator &sim)
+    {
+        send(request);
+        return settle(sim);
     }
 
     // What a read returns now that the far side may have gone: -1 with
@@ -94,43 +138,30 @@ public:
 
 private:
     int fd_ = -1;
+    qint64 written_ = 0; // bytes sent and read over this port's life
+    qint64 read_ = 0;
 };
 
-// Marker search: the marker starting at one of the positions 0..maxPos.
-int markerAt(const QByteArray &reply, const QByteArray &marker, int maxPos)
+// The program's marker search (on a copy: it blanks what it passes over),
+// here also held to the positions 0..maxPos.
+int markerAt(QByteArray reply, const QByteArray &marker, int maxPos)
 {
-    for (int p = 0; p <= maxPos && p + marker.size() <= reply.size(); ++p)
-        if (reply.mid(p, marker.size()) == marker)
-            return p;
-    return -1;
+    const int p = rq7::markerSearch(reply.data(), std::size_t(reply.size()), marker.constData());
+    return p <= maxPos ? p : -1;
 }
 
-// Header words: from 7 characters after "UPLD" skip two words; the next two
-// are the type code and the table length.
+// Header words of the first 49 characters, read by the program: the type
+// code and the table length. False when the marker or a word is missing.
 bool headerWords(const QByteArray &reply, int *type, int *length)
 {
-    const int u = markerAt(reply.left(49), "UPLD", 19);
+    QByteArray r = reply.left(49);
+    const int u = rq7::markerSearch(r.data(), std::size_t(r.size()), "UPLD");
     if (u < 0)
         return false;
-    const QByteArray r = reply.left(49);
-    int i = u + 7;
-    auto skipBlanks = [&] { while (i < r.size() && r[i] == ' ') ++i; };
-    auto word = [&] {
-        const int s = i;
-        while (i < r.size() && r[i] != ' ' && r[i] != '\r' && r[i] != '\n')
-            ++i;
-        return r.mid(s, i - s);
-    };
-    skipBlanks();
-    word();
-    skipBlanks();
-    word();
-    skipBlanks();
-    bool ok1 = false, ok2 = false;
-    *type = word().toInt(&ok1);
-    skipBlanks();
-    *length = word().toInt(&ok2);
-    return ok1 && ok2;
+    constexpr int kUnread = std::numeric_limits<int>::min();
+    *type = *length = kUnread;
+    rq7::parseUploadHeader(r.constData(), std::size_t(r.size()), u, type, length);
+    return *type != kUnread && *length != kUnread;
 }
 
 // Blank-separated numbers from byte 9; a number counts only when a blank
@@ -253,6 +284,9 @@ private slots:
     void slaveReopenedAfterClose();
     void wireRatePacesReplies();
     void rawBytesAndStop();
+    void idleMeansRepliesWritten_data();
+    void idleMeansRepliesWritten();
+    void idleCountsAndLimits();
     void standaloneProgram();
 };
 
@@ -303,9 +337,9 @@ void TstSimulator::replies()
     QVERIFY(port.isOpen());
     for (const QByteArray &b : before) {
         port.send(b);
-        port.reply(300);
+        port.settle(sim);
     }
-    const QByteArray r = port.exchange(request, marker.isEmpty() ? 300 : 2000);
+    const QByteArray r = marker.isEmpty() ? port.unanswered(request, sim) : port.exchange(request);
     if (marker.isEmpty()) {
         QCOMPARE(r, QByteArray());
     } else {
@@ -361,20 +395,18 @@ void TstSimulator::measurementFrame()
         // The poll reads one byte and then one line of at most 101 bytes.
         QVERIFY2(f.size() >= 8 && f.size() <= 102, f.constData());
         QVERIFY(f.endsWith("\r\n"));
-        QCOMPARE(f[0], unit);
-        QCOMPARE(f[1], layout);
-        // Decode: four letters per channel, then value bytes below 'A' that
-        // are not CR; a CR ends the frame.
+        const rq7::MeasFrame decoded = rq7::decodeMeasFrame(f);
+        QCOMPARE(decoded.unit, unit);
+        QCOMPARE(decoded.layout, layout);
+        // The channels the program found, and where their text ends.
         int pos = 2;
         int separators = 0;
         QList<double> values;
-        for (int ch = 0; ch < 4 && pos + 4 <= f.size() && f[pos] != '\r'; ++ch) {
-            QCOMPARE(f.mid(pos, 3), channels[ch]);
-            pos += 4;
-            const int start = pos;
-            while (pos < f.size() && f[pos] != '\r' && (uchar(f[pos]) < 'A' || uchar(f[pos]) >= 0x80))
-                ++pos;
-            QByteArray value = f.mid(start, pos - start);
+        for (int ch = 0; ch < 4 && decoded.channel[ch].quantity != 0; ++ch) {
+            const rq7::MeasChannel &c = decoded.channel[ch];
+            QCOMPARE(QByteArray(1, c.present) + c.mode + c.quantity, channels[ch]);
+            QByteArray value = c.value;
+            pos += 4 + int(value.size());
             QVERIFY2(!value.isEmpty(), f.constData());
             // The decimal separator is the model's; whole numbers have none.
             QVERIFY(!value.contains(comma ? '.' : ','));
@@ -433,13 +465,12 @@ void TstSimulator::menuRead()
     // Values from byte 9, blank-separated, the first two dropped.
     QList<double> numbers;
     int i = rx[0] != ' ' ? 9 : 0;
-    const QByteArray text = rx + '\0';
     while (i < rx.size() && numbers.size() < 30) {
         while (i < rx.size() && rx[i] == ' ')
             ++i;
-        char *endp = nullptr;
-        const double v = std::strtod(text.constData() + i, &endp);
-        if (endp == text.constData() + i)
+        bool ok = false;
+        const double v = rq7::scanFloat(rx.mid(i), &ok);
+        if (!ok)
             break;
         numbers << v;
         while (i < rx.size() && rx[i] != ' ')
@@ -601,12 +632,13 @@ void TstSimulator::menuWrite()
     QVERIFY(markerAt(port.exchange("P"), "IFACE#12", 19) >= 0);
     QVERIFY(markerAt(port.exchange("T250\r\n\r\n"), "TBLB", 7) >= 0);
 
-    // 'W', idle ticks, "0 ", idle ticks, one value per tick.
+    // 'W', idle ticks, "0 ", idle ticks, one value per tick: each piece is
+    // taken in by the device before the next leaves, as between ticks.
     QByteArray sent = "W0 ";
     port.send("W");
-    QTest::qWait(5);
+    QVERIFY(sim.waitIdle(port.written()));
     port.send("0 ");
-    QTest::qWait(5);
+    QVERIFY(sim.waitIdle(port.written()));
     QList<QByteArray> written;
     for (int i = 0; i < values; ++i) {
         const QByteArray v = QByteArray::number(i * 1.25 + 0.5, 'f', 4);
@@ -614,7 +646,7 @@ void TstSimulator::menuWrite()
         const QByteArray piece = i + 1 < values ? v + "  " : v;
         port.send(piece);
         sent += piece;
-        QThread::msleep(2);
+        QVERIFY(sim.waitIdle(port.written()));
     }
     port.send(end);
     const QByteArray r = port.reply();
@@ -679,7 +711,7 @@ void TstSimulator::silentAndOverride()
     Port port(sim.slavePath());
 
     sim.setSilent(true);
-    QCOMPARE(port.exchange("P", 300), QByteArray());
+    QCOMPARE(port.unanswered("P", sim), QByteArray());
     QVERIFY(!sim.interfaceMode()); // a dead device does not change its mode
     QCOMPARE(sim.requests(), QList<QByteArray>{"P"});
     sim.setSilent(false);
@@ -702,7 +734,7 @@ void TstSimulator::silentAndOverride()
     QCOMPARE(port.exchange("P"), QByteArray("HELLO\r\n"));
     QVERIFY(sim.interfaceMode()); // the device still acted on it
     QVERIFY(port.exchange("U0  2\r\n").startsWith("UPLD")); // not overridden
-    QCOMPARE(port.exchange("E", 300), QByteArray());
+    QCOMPARE(port.unanswered("E", sim), QByteArray());
     {
         QMutexLocker lock(&seenMutex);
         QCOMPARE(seen, (QList<QByteArray>{"T250\r\n\r\n", "P", "U0  2\r\n", "E"}));
@@ -895,7 +927,7 @@ void TstSimulator::slaveReopenedAfterClose()
         // The device kept its mode; the half line is gone, so the table
         // number is not taken from it.
         QVERIFY(sim.interfaceMode());
-        const QByteArray r = port.exchange("0\r\n\r\n", 300);
+        const QByteArray r = port.unanswered("0\r\n\r\n", sim);
         QCOMPARE(r, QByteArray());
         QVERIFY(port.exchange("E").startsWith("MEAS"));
         QVERIFY(port.exchange("\x02").startsWith("RQ7K"));
@@ -951,6 +983,103 @@ void TstSimulator::rawBytesAndStop()
     QVERIFY(again.exchange("\x02").startsWith("RQ7K"));
 }
 
+// ------------------------------------------------------------------ idle
+
+void TstSimulator::idleMeansRepliesWritten_data()
+{
+    QTest::addColumn<QByteArrayList>("before");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("latencyMs");
+    QTest::addColumn<bool>("wire");
+    QTest::addColumn<QByteArray>("replyStart"); // empty: no reply
+
+    const QByteArrayList none;
+    QTest::newRow("reply latency") << none << QByteArray("\x02") << 150 << false << QByteArray("RQ7K");
+    QTest::newRow("paced block") << QByteArrayList{"P", "T25\r\n\r\n"} << QByteArray("U2 1000\r\n") << 0 << true
+                                 << QByteArray("UPLD 00002");
+    QTest::newRow("second line end awaited") << QByteArrayList{"P"} << QByteArray("T250\r\n") << 0 << false
+                                             << QByteArray("TBLB 250");
+    QTest::newRow("awaited, then latency") << QByteArrayList{"P"} << QByteArray("G09:05:07**  24.05.13\r\n") << 100
+                                           << false << QByteArray("TIMRD");
+    QTest::newRow("half a line") << QByteArrayList{"P"} << QByteArray("U0 1") << 0 << false << QByteArray();
+    QTest::newRow("noise") << none << QByteArray("xyz\r\n") << 50 << false << QByteArray();
+}
+
+// Once waitIdle returns, the device's byte count already holds the whole
+// reply: reading it afterwards finds no byte more than was counted.
+void TstSimulator::idleMeansRepliesWritten()
+{
+    QFETCH(QByteArrayList, before);
+    QFETCH(QByteArray, request);
+    QFETCH(int, latencyMs);
+    QFETCH(bool, wire);
+    QFETCH(QByteArray, replyStart);
+
+    Simulator sim;
+    QVERIFY(sim.start());
+    Port port(sim.slavePath());
+    for (const QByteArray &b : before)
+        QVERIFY(!port.exchange(b).isEmpty());
+    sim.setReplyLatency(latencyMs);
+    sim.setWireRate(wire);
+    const qint64 sentBefore = sim.sentTotal();
+    QElapsedTimer t;
+    t.start();
+    port.send(request);
+    QVERIFY(sim.waitIdle(port.written()));
+    const qint64 counted = sim.sentTotal() - sentBefore;
+    if (!replyStart.isEmpty())
+        QVERIFY2(t.elapsed() >= latencyMs, qPrintable(QString::number(t.elapsed())));
+    const QByteArray r = port.reply(replyStart.isEmpty() ? 200 : 2000);
+    QVERIFY2(r.startsWith(replyStart), r.constData());
+    QCOMPARE(counted, qint64(r.size()));
+    QCOMPARE(sim.receivedTotal(), port.written());
+}
+
+void TstSimulator::idleCountsAndLimits()
+{
+    Simulator sim;
+    QVERIFY(sim.waitIdle(0, 0)); // not started: nothing to wait for
+    QVERIFY(sim.start());
+    Port port(sim.slavePath());
+
+    // Nothing sent: the count is never reached.
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!sim.waitIdle(1, 100));
+    QVERIFY(t.elapsed() >= 100);
+
+    // Raw bytes count as a pending reply until written.
+    sim.writeRaw("stray");
+    QVERIFY(sim.waitIdle(0));
+    QCOMPARE(sim.sentTotal(), qint64(5));
+    QCOMPARE(port.reply(), QByteArray("stray"));
+
+    const QByteArray id = sim.model().identification + "\r\n";
+    QCOMPARE(port.exchange("\x02"), id);
+    QCOMPARE(sim.receivedTotal(), qint64(1));
+    QCOMPARE(sim.sentTotal(), qint64(5 + id.size()));
+    sim.clearTranscript(); // the counts stay
+    QCOMPARE(sim.receivedTotal(), qint64(1));
+    QCOMPARE(sim.sentTotal(), qint64(5 + id.size()));
+
+    // Waiting from another thread while this one sends.
+    std::atomic<bool> settled{false};
+    std::thread waiter([&] { settled = sim.waitIdle(4); });
+    port.send("\x02\x02\x02");
+    waiter.join();
+    QVERIFY(settled);
+    QCOMPARE(sim.sentTotal(), qint64(5 + 4 * id.size()));
+
+    // Stopped: only the count matters, and a new start counts afresh.
+    sim.stop();
+    QVERIFY(sim.waitIdle(4, 0));
+    QVERIFY(!sim.waitIdle(5, 50));
+    QVERIFY(sim.start());
+    QCOMPARE(sim.receivedTotal(), qint64(0));
+    QCOMPARE(sim.sentTotal(), qint64(0));
+}
+
 void TstSimulator::standaloneProgram()
 {
     const QString exe = QCoreApplication::applicationDirPath() + "/../sim/rq7sim";
@@ -982,5 +1111,11 @@ void TstSimulator::standaloneProgram()
     QCOMPARE(bad.exitCode(), 2);
 }
 
-QTEST_GUILESS_MAIN(TstSimulator)
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QCoreApplication app(argc, argv);
+    TstSimulator t;
+    return rq7test::execStrict(&t, argc, argv);
+}
 #include "tst_simulator.moc"
