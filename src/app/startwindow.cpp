@@ -3,8 +3,6 @@
 #include "app/messages.h"
 #include "app/windowset.h"
 #include "app/workdir.h"
-#include "link/comwindow.h"
-#include "measure/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -120,8 +118,8 @@ void TForm0::Timer1Timer()
             languageLoader(1);
     } else if (StartCount == kIntroTicks) {
         hide();
-        if (QWidget *main = windows().Form1)
-            main->show();
+        if (neighbours.mainWindow)
+            neighbours.mainWindow->show();
         Timer1->stop();
         Timer2->start();
     }
@@ -129,19 +127,19 @@ void TForm0::Timer1Timer()
 
 void TForm0::Timer2Timer()
 {
-    TRSForm *rs = windows().RSForm;
-    if (!rs)
+    QWidget *rs = neighbours.portWindow;
+    if (!rs || !neighbours.findDevice)
         return;
-    if (rs->stopTicked()) {
+    if (neighbours.searchStopped && neighbours.searchStopped()) {
         Timer2->stop(); // the automatic search ends for good
         return;
     }
     ++SearchCount;
     Timer2->stop();
-    if (rs->ComFind()) {
+    if (neighbours.findDevice()) {
         rs->hide();
-        if (TForm1 *main = windows().Form1)
-            main->startPoll();
+        if (neighbours.startPoll)
+            neighbours.startPoll();
         return;
     }
     // The first failure is silent; the second brings up the port choice.

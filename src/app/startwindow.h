@@ -37,6 +37,17 @@ public:
     // Applies the language file (mode 1 at start-up); run at intro tick 2.
     static std::function<void(int)> languageLoader;
 
+    // What the start window asks of the other windows, set when the window
+    // set is built (the start window knows none of them).
+    struct Neighbours {
+        QWidget *mainWindow = nullptr;
+        QWidget *portWindow = nullptr;
+        std::function<bool()> searchStopped; // the COM window's Stop box
+        std::function<bool()> findDevice;    // the port search
+        std::function<void()> startPoll;     // the main window's poll
+    };
+    Neighbours neighbours;
+
 public slots:
     void Timer1Timer();
     void Timer2Timer();

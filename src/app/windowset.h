@@ -41,9 +41,13 @@ struct Windows {
 const Windows &windows();
 // The windows created so far, in creation order.
 QList<QWidget *> windowSet();
-// Creates the thirteen windows in their order, then starts the start
-// window's intro; a second call does nothing.
+// Creates the thirteen windows in their order, connects them, then starts
+// the start window's intro; a second call does nothing. (Built where every
+// window class is known: program/createwindows.cpp.)
 void createWindows();
+// For createWindows: the slots it fills and the creation order it keeps.
+Windows &windowSlots();
+void addToWindowSet(QWidget *w);
 // Stops every timer that uses the port: the worker windows' transfer timers,
 // the start window's two timers and the measurement poll.
 void StopTransferTimers();

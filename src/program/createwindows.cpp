@@ -1,0 +1,76 @@
+// The one place that knows every window class: builds the window set in its
+// order and connects the windows that work together, so the subsystems need
+// not include one another the other way round.
+#include "app/startwindow.h"
+#include "app/windowset.h"
+#include "charts/aboutwindow.h"
+#include "charts/currentchartwindow.h"
+#include "charts/graphholder.h"
+#include "charts/previewwindow.h"
+#include "charts/transientchartwindow.h"
+#include "langtool/languagetoolwindow.h"
+#include "link/comwindow.h"
+#include "link/exchange.h"
+#include "logger/loggerworker.h"
+#include "measure/mainwindow.h"
+#include "menusetup/menuworker.h"
+#include "tables/currenttablewindow.h"
+#include "tables/transienttablewindow.h"
+
+namespace rq7 {
+namespace {
+
+template <class T> T *make(T *&slot)
+{
+    slot = new T();
+    addToWindowSet(slot);
+    return slot;
+}
+
+} // namespace
+
+void createWindows()
+{
+    if (!windowSet().isEmpty())
+        return;
+    Windows &w = windowSlots();
+    make(w.Form0);
+    make(w.Form1);
+    make(w.RSForm);
+    make(w.TABLE1Form);
+    make(w.MENUForm);
+    make(w.MEMOForm);
+    make(w.AboutBox);
+    make(w.GForm1);
+    make(w.GForm2);
+    make(w.TABLE2Form);
+    make(w.GraphForm);
+    make(w.PreviewForm);
+    make(w.Form2);
+
+    w.MENUForm->setPage(w.Form1->menuPage);
+    TForm0::Neighbours &n = w.Form0->neighbours;
+    n.mainWindow = w.Form1;
+    n.portWindow = w.RSForm;
+    n.searchStopped = [rs = w.RSForm] { return rs->stopTicked(); };
+    n.findDevice = [rs = w.RSForm] { return rs->ComFind(); };
+    n.startPoll = [main = w.Form1] { main->startPoll(); };
+    Exchange::stopAllHook = StopTransferTimers;
+    // Only now may the intro run: its end needs the whole set.
+    w.Form0->startIntro();
+}
+
+void StopTransferTimers()
+{
+    const Windows &w = windows();
+    if (w.MENUForm)
+        w.MENUForm->stopTransferTimers();
+    if (w.MEMOForm)
+        w.MEMOForm->stopTransferTimers();
+    if (w.Form0)
+        w.Form0->stopTransferTimers();
+    if (w.Form1)
+        w.Form1->stopTransferTimers();
+}
+
+} // namespace rq7
