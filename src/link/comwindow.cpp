@@ -116,65 +116,8 @@ TRSForm::TRSForm()
 {
     setUpWindow(this, QStringLiteral("RSForm"), QStringLiteral("COM Port Set"), 250, 330);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-
-    Label1 = new QLabel(QStringLiteral("COM"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    Label1->setGeometry(16, 8, 80, 18);
-    Label1->installEventFilter(this);
-
-    m_model = new ComListModel(this);
-    auto *list = new ComList(this);
-    COM = list;
-    COM->setObjectName(QStringLiteral("COM"));
-    COM->setModel(m_model);
-    COM->setItemDelegate(new ComDelegate(COM));
-    COM->setSelectionMode(QAbstractItemView::SingleSelection);
-    COM->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    COM->setGeometry(16, 28, 90, 280);
-    COM->setAccessibleDescription(QStringLiteral("COM port list"));
-    Label1->setBuddy(COM);
-    COM->setCurrentIndex(m_model->index(0));
-    // Keyboard moves select and click at once; the program's own selections
-    // (selectEntry) do not click.
-    connect(COM->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, list] {
-        if (!m_selecting && !list->inMouseEvent())
-            COMClick();
-    });
-    list->onClick = [this] { COMClick(); };
-
-    Baud = new QGroupBox(QStringLiteral("Baud"), this);
-    Baud->setObjectName(QStringLiteral("Baud"));
-    Baud->setGeometry(120, 8, 116, 52);
-    BaudItem = new QRadioButton(QStringLiteral("230.400"), Baud);
-    BaudItem->setObjectName(QStringLiteral("BaudItem"));
-    BaudItem->setChecked(true);
-    BaudItem->setGeometry(10, 22, 100, 22);
-    Baud->setEnabled(false);
-    connect(BaudItem, &QRadioButton::clicked, this, &TRSForm::BaudClick);
-
-    Connection = new QGroupBox(QStringLiteral("Connection"), this);
-    Connection->setObjectName(QStringLiteral("Connection"));
-    Connection->setGeometry(120, 68, 116, 150);
-    Shape1 = new Circle(QColor(255, 0, 0), Connection);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setAccessibleDescription(QStringLiteral("red circle: the device does not answer"));
-    Shape1->setGeometry(43, 22, 30, 30);
-    Shape1->hide();
-    Shape2 = new Circle(QColor(0, 255, 0), Connection);
-    Shape2->setObjectName(QStringLiteral("Shape2"));
-    Shape2->setAccessibleDescription(QStringLiteral("green circle: the device answers"));
-    Shape2->setGeometry(43, 22, 30, 30);
-    Shape2->hide();
-    Stop = new QCheckBox(QStringLiteral("Stop"), Connection);
-    Stop->setObjectName(QStringLiteral("Stop"));
-    Stop->setGeometry(10, 62, 96, 22);
-    Suchen = new QPushButton(QStringLiteral("Find COM"), Connection);
-    Suchen->setObjectName(QStringLiteral("Suchen"));
-    Suchen->setGeometry(10, 100, 96, 30);
-    connect(Suchen, &QPushButton::clicked, this, &TRSForm::SuchenxClick);
+    buildList();
+    buildConnection();
 
     OKBtn = new QPushButton(QStringLiteral("O.K."), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -211,6 +154,71 @@ TRSForm::TRSForm()
     connect(m_search, &PortSearch::deviceFound, this, &TRSForm::showFound);
 
     LoadWindowPos(QStringLiteral("rq7cfg2.pos"), this);
+}
+
+void TRSForm::buildList()
+{
+    Label1 = new QLabel(QStringLiteral("COM"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label1->setGeometry(16, 8, 80, 18);
+    Label1->installEventFilter(this);
+
+    m_model = new ComListModel(this);
+    auto *list = new ComList(this);
+    COM = list;
+    COM->setObjectName(QStringLiteral("COM"));
+    COM->setModel(m_model);
+    COM->setItemDelegate(new ComDelegate(COM));
+    COM->setSelectionMode(QAbstractItemView::SingleSelection);
+    COM->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    COM->setGeometry(16, 28, 90, 280);
+    COM->setAccessibleDescription(QStringLiteral("COM port list"));
+    Label1->setBuddy(COM);
+    COM->setCurrentIndex(m_model->index(0));
+    // Keyboard moves select and click at once; the program's own selections
+    // (selectEntry) do not click.
+    connect(COM->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, list] {
+        if (!m_selecting && !list->inMouseEvent())
+            COMClick();
+    });
+    list->onClick = [this] { COMClick(); };
+}
+
+void TRSForm::buildConnection()
+{
+    Baud = new QGroupBox(QStringLiteral("Baud"), this);
+    Baud->setObjectName(QStringLiteral("Baud"));
+    Baud->setGeometry(120, 8, 116, 52);
+    BaudItem = new QRadioButton(QStringLiteral("230.400"), Baud);
+    BaudItem->setObjectName(QStringLiteral("BaudItem"));
+    BaudItem->setChecked(true);
+    BaudItem->setGeometry(10, 22, 100, 22);
+    Baud->setEnabled(false);
+    connect(BaudItem, &QRadioButton::clicked, this, &TRSForm::BaudClick);
+
+    Connection = new QGroupBox(QStringLiteral("Connection"), this);
+    Connection->setObjectName(QStringLiteral("Connection"));
+    Connection->setGeometry(120, 68, 116, 150);
+    Shape1 = new Circle(QColor(255, 0, 0), Connection);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setAccessibleDescription(QStringLiteral("red circle: the device does not answer"));
+    Shape1->setGeometry(43, 22, 30, 30);
+    Shape1->hide();
+    Shape2 = new Circle(QColor(0, 255, 0), Connection);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setAccessibleDescription(QStringLiteral("green circle: the device answers"));
+    Shape2->setGeometry(43, 22, 30, 30);
+    Shape2->hide();
+    Stop = new QCheckBox(QStringLiteral("Stop"), Connection);
+    Stop->setObjectName(QStringLiteral("Stop"));
+    Stop->setGeometry(10, 62, 96, 22);
+    Suchen = new QPushButton(QStringLiteral("Find COM"), Connection);
+    Suchen->setObjectName(QStringLiteral("Suchen"));
+    Suchen->setGeometry(10, 100, 96, 30);
+    connect(Suchen, &QPushButton::clicked, this, &TRSForm::SuchenxClick);
 }
 
 void TRSForm::showIndicator()

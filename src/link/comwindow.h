@@ -64,6 +64,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildList();
+    void buildConnection();
     void showIndicator();
     void showFound();
     PortSearch *m_search = nullptr;

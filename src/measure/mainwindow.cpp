@@ -380,31 +380,7 @@ void TForm1::buildLoggerTab()
     Record->setCurrentRow(0);
     recordLabel->setBuddy(Record);
 
-    TBE = new QTableWidget(3, 6, XPanel3);
-    TBE->setObjectName(QStringLiteral("TBE"));
-    TBE->setAccessibleDescription(QStringLiteral("record directory"));
-    TBE->horizontalHeader()->hide();
-    TBE->verticalHeader()->hide();
-    TBE->horizontalHeader()->setDefaultSectionSize(116);
-    TBE->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    TBE->verticalHeader()->setDefaultSectionSize(16);
-    TBE->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    TBE->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TBE->setSelectionMode(QAbstractItemView::SingleSelection);
-    TBE->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TBE->setItemDelegate(new DirectoryDelegate(TBE));
-    TBE->setGeometry(170, 54, 720, 400);
-    const QString titles[6] = {QStringLiteral("#"), Msg("Msg19"), Msg("Msg15"), Msg("Msg16"), Msg("Msg27"), Msg("Msg28")};
-    for (int c = 0; c < 6; ++c) {
-        auto *item = new QTableWidgetItem(titles[c]);
-        QFont f = item->font();
-        f.setBold(true);
-        item->setFont(f);
-        TBE->setItem(0, c, item);
-    }
-    // Clicks only: a click on the current row selects its record again, while
-    // keyboard moves and the filling of the grid select nothing.
-    connect(TBE, &QTableWidget::cellClicked, this, &TForm1::TBEClick);
+    buildDirectoryGrid();
 
     struct B {
         QPushButton **slot;
@@ -438,6 +414,35 @@ void TForm1::buildLoggerTab()
     Edit = new QPlainTextEdit(XPanel3);
     Edit->setObjectName(QStringLiteral("Edit"));
     Edit->hide();
+}
+
+void TForm1::buildDirectoryGrid()
+{
+    TBE = new QTableWidget(3, 6, XPanel3);
+    TBE->setObjectName(QStringLiteral("TBE"));
+    TBE->setAccessibleDescription(QStringLiteral("record directory"));
+    TBE->horizontalHeader()->hide();
+    TBE->verticalHeader()->hide();
+    TBE->horizontalHeader()->setDefaultSectionSize(116);
+    TBE->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    TBE->verticalHeader()->setDefaultSectionSize(16);
+    TBE->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    TBE->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TBE->setSelectionMode(QAbstractItemView::SingleSelection);
+    TBE->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TBE->setItemDelegate(new DirectoryDelegate(TBE));
+    TBE->setGeometry(170, 54, 720, 400);
+    const QString titles[6] = {QStringLiteral("#"), Msg("Msg19"), Msg("Msg15"), Msg("Msg16"), Msg("Msg27"), Msg("Msg28")};
+    for (int c = 0; c < 6; ++c) {
+        auto *item = new QTableWidgetItem(titles[c]);
+        QFont f = item->font();
+        f.setBold(true);
+        item->setFont(f);
+        TBE->setItem(0, c, item);
+    }
+    // Clicks only: a click on the current row selects its record again, while
+    // keyboard moves and the filling of the grid select nothing.
+    connect(TBE, &QTableWidget::cellClicked, this, &TForm1::TBEClick);
 }
 
 int TForm1::selectedTab() const { return Tabs->currentIndex(); }

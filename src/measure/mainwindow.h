@@ -120,6 +120,7 @@ private:
     void buildMenu();
     void buildMeasurementTab();
     void buildLoggerTab();
+    void buildDirectoryGrid();
     void resetDisplayWidths();
     void showFrame(const QByteArray &reply);
     bool askExit();
