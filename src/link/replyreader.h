@@ -31,6 +31,10 @@ public:
     // time-out or one second, later ones within the interval wait, all of
     // it within the total time-out.
     void startBlock(std::size_t n);
+    // Block reads of chunk bytes one after another, as repeated ComRead(chunk)
+    // calls: the reply ends with a chunk whose last byte is endByte, with a
+    // chunk read that gets nothing, or at capacity bytes.
+    void startChunks(std::size_t capacity, std::size_t chunk, char endByte);
 
     Status poll();
     bool active() const { return m_active; }
@@ -39,16 +43,25 @@ public:
     {
         m_active = false;
         m_bytes.clear();
+        m_all.clear();
     }
 
-    const QByteArray &bytes() const { return m_bytes; }
-    std::size_t size() const { return std::size_t(m_bytes.size()); }
+    const QByteArray &bytes() const { return m_chunked ? m_all : m_bytes; }
+    std::size_t size() const { return std::size_t(bytes().size()); }
     // When the last byte came in (or the read began, before any byte).
     qint64 lastByteAt() const { return m_last; }
 
 private:
     Status end(Status s, bool timedOut);
+    Status pollOne();
+    void beginBlock(std::size_t n, qint64 at);
     bool m_active = false;
+    bool m_chunked = false;
+    std::size_t m_capacity = 0;
+    std::size_t m_chunk = 0;
+    char m_endByte = '\0';
+    qint64 m_endedAt = 0; // when the last block read ended, by the arrival times
+    QByteArray m_all;     // the chunks so far
     bool m_raw = false;
     std::size_t m_limit = 0;
     int m_firstWait = 0;

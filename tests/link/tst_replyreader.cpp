@@ -23,6 +23,8 @@ struct Arrival {
 Q_DECLARE_METATYPE(QList<Arrival>)
 Q_DECLARE_METATYPE(ReplyReader::Status)
 
+constexpr int kLine = 0, kBlock = 1, kChunks = 2;
+
 class TstReplyReader : public QObject {
     Q_OBJECT
     std::unique_ptr<Simulator> sim;
@@ -59,7 +61,7 @@ private slots:
 
     void endOfReply_data()
     {
-        QTest::addColumn<bool>("block");   // a raw block read (ComRead) instead of a line
+        QTest::addColumn<int>("mode");     // kLine, kBlock (ComRead) or kChunks (100-byte ComReads up to LF)
         QTest::addColumn<int>("limit");    // bytes (line) or n (block)
         QTest::addColumn<int>("firstWait");
         QTest::addColumn<QList<Arrival>>("arrivals");
@@ -70,55 +72,73 @@ private slots:
         const int w = kNormalByteWaitMs;
         const int none = ReplyReader::kNoFirstLimit;
         QTest::newRow("ends a byte time after its last byte")
-            << false << 102 << w << QList<Arrival>{{5, "OK\r\n"}} << 5 + w << Status::Done << QByteArray("OK\r\n")
+            << kLine << 102 << w << QList<Arrival>{{5, "OK\r\n"}} << 5 + w << Status::Done << QByteArray("OK\r\n")
             << QByteArray();
         QTest::newRow("not yet ended just before")
-            << false << 102 << w << QList<Arrival>{{5, "OK\r\n"}} << 4 + w << Status::Pending << QByteArray("OK\r\n")
+            << kLine << 102 << w << QList<Arrival>{{5, "OK\r\n"}} << 4 + w << Status::Pending << QByteArray("OK\r\n")
             << QByteArray();
         QTest::newRow("a longer gap ends it, also when looked at late")
-            << false << 102 << w << QList<Arrival>{{10, "AB"}, {10 + w, "CD"}} << 500 << Status::Done
+            << kLine << 102 << w << QList<Arrival>{{10, "AB"}, {10 + w, "CD"}} << 500 << Status::Done
             << QByteArray("AB") << QByteArray("CD");
         QTest::newRow("a shorter gap does not")
-            << false << 102 << w << QList<Arrival>{{10, "AB"}, {9 + w, "CD"}} << 500 << Status::Done
+            << kLine << 102 << w << QList<Arrival>{{10, "AB"}, {9 + w, "CD"}} << 500 << Status::Done
             << QByteArray("ABCD") << QByteArray();
-        QTest::newRow("silence") << false << 102 << w << QList<Arrival>{} << w << Status::Silent << QByteArray()
+        QTest::newRow("silence") << kLine << 102 << w << QList<Arrival>{} << w << Status::Silent << QByteArray()
                                  << QByteArray();
-        QTest::newRow("silence not yet") << false << 102 << w << QList<Arrival>{} << w - 1 << Status::Pending
+        QTest::newRow("silence not yet") << kLine << 102 << w << QList<Arrival>{} << w - 1 << Status::Pending
                                          << QByteArray() << QByteArray();
         QTest::newRow("first byte after the wait, looked at late")
-            << false << 102 << w << QList<Arrival>{{w + 30, "AB"}} << 500 << Status::Silent << QByteArray()
+            << kLine << 102 << w << QList<Arrival>{{w + 30, "AB"}} << 500 << Status::Silent << QByteArray()
             << QByteArray("AB");
         QTest::newRow("no limit on the first byte")
-            << false << 102 << none << QList<Arrival>{{500, "AB"}} << 500 + w << Status::Done << QByteArray("AB")
+            << kLine << 102 << none << QList<Arrival>{{500, "AB"}} << 500 + w << Status::Done << QByteArray("AB")
             << QByteArray();
         QTest::newRow("limit reached: ends at once")
-            << false << 102 << w << QList<Arrival>{{5, QByteArray(150, 'x')}} << 5 << Status::Done
+            << kLine << 102 << w << QList<Arrival>{{5, QByteArray(150, 'x')}} << 5 << Status::Done
             << QByteArray(102, 'x') << QByteArray(48, 'x');
-        QTest::newRow("commas become points") << false << 102 << w << QList<Arrival>{{1, "1,5 2,25"}} << 200
+        QTest::newRow("commas become points") << kLine << 102 << w << QList<Arrival>{{1, "1,5 2,25"}} << 200
                                               << Status::Done << QByteArray("1.5 2.25") << QByteArray();
         QTest::newRow("bytes already waiting, then the rest")
-            << false << 102 << w << QList<Arrival>{{-1000, "MEA"}, {w - 1, "S\r\n"}} << 500 << Status::Done
+            << kLine << 102 << w << QList<Arrival>{{-1000, "MEA"}, {w - 1, "S\r\n"}} << 500 << Status::Done
             << QByteArray("MEAS\r\n") << QByteArray();
         // A block of n entries: first byte within min(30 n + 40, 1000) ms,
         // then ended by a 40 ms gap; raw bytes.
         QTest::newRow("block: late first byte within a second")
-            << true << 100 << 0 << QList<Arrival>{{900, "UPLD 1,5"}} << 2000 << Status::Done
+            << kBlock << 100 << 0 << QList<Arrival>{{900, "UPLD 1,5"}} << 2000 << Status::Done
             << QByteArray("UPLD 1,5") << QByteArray();
         QTest::newRow("block: first byte after a second")
-            << true << 100 << 0 << QList<Arrival>{{1000, "UPLD"}} << 2000 << Status::Silent << QByteArray()
+            << kBlock << 100 << 0 << QList<Arrival>{{1000, "UPLD"}} << 2000 << Status::Silent << QByteArray()
             << QByteArray("UPLD");
         QTest::newRow("block: short total time-out")
-            << true << 2 << 0 << QList<Arrival>{{100, "AB"}} << 2000 << Status::Silent << QByteArray()
+            << kBlock << 2 << 0 << QList<Arrival>{{100, "AB"}} << 2000 << Status::Silent << QByteArray()
             << QByteArray("AB");
         QTest::newRow("block: ended by the interval gap")
-            << true << 100 << 0 << QList<Arrival>{{10, "AB"}, {50, "CD"}} << 2000 << Status::Done << QByteArray("AB")
+            << kBlock << 100 << 0 << QList<Arrival>{{10, "AB"}, {50, "CD"}} << 2000 << Status::Done << QByteArray("AB")
             << QByteArray("CD");
-        QTest::newRow("block: n bytes") << true << 4 << 0 << QList<Arrival>{{10, "ABCDEF"}} << 10 << Status::Done
+        // The upload's block reply: 100-byte reads until one ends in LF.
+        QTest::newRow("chunks: 100, 100 and 50 bytes, the last ending in LF")
+            << kChunks << 4000 << 0
+            << QList<Arrival>{{10, QByteArray(100, 'a')}, {20, QByteArray(100, 'b')}, {30, QByteArray(49, 'c') + '\n'}}
+            << 1000 << Status::Done << QByteArray(100, 'a') + QByteArray(100, 'b') + QByteArray(49, 'c') + '\n'
+            << QByteArray();
+        QTest::newRow("chunks: a 100th byte LF ends it there")
+            << kChunks << 4000 << 0 << QList<Arrival>{{10, QByteArray(99, 'a') + "\nmore\n"}} << 1000 << Status::Done
+            << QByteArray(99, 'a') + '\n' << QByteArray("more\n");
+        QTest::newRow("chunks: a pause after a chunk without LF")
+            << kChunks << 4000 << 0 << QList<Arrival>{{10, "AB"}, {600, "CD\n"}} << 2000 << Status::Done
+            << QByteArray("ABCD\n") << QByteArray();
+        QTest::newRow("chunks: a chunk read that gets nothing")
+            << kChunks << 4000 << 0 << QList<Arrival>{{10, "AB"}, {1100, "CD\n"}} << 2000 << Status::Done
+            << QByteArray("AB") << QByteArray("CD\n");
+        QTest::newRow("chunks: never past the capacity")
+            << kChunks << 150 << 0 << QList<Arrival>{{10, QByteArray(200, 'a')}} << 1000 << Status::Done
+            << QByteArray(150, 'a') << QByteArray(50, 'a');
+        QTest::newRow("block: n bytes") << kBlock << 4 << 0 << QList<Arrival>{{10, "ABCDEF"}} << 10 << Status::Done
                                         << QByteArray("ABCD") << QByteArray("EF");
     }
     void endOfReply()
     {
-        QFETCH(bool, block);
+        QFETCH(int, mode);
         QFETCH(int, limit);
         QFETCH(int, firstWait);
         QFETCH(QList<Arrival>, arrivals);
@@ -136,8 +156,10 @@ private slots:
         clock->advance(-earliest); // they came that long before the read began
         ReplyReader r;
         const qint64 start = clock->now();
-        if (block)
+        if (mode == kBlock)
             r.startBlock(std::size_t(limit));
+        else if (mode == kChunks)
+            r.startChunks(std::size_t(limit), 100, '\n');
         else
             r.startLine(std::size_t(limit), firstWait);
         for (const Arrival &a : arrivals) {
