@@ -8,6 +8,37 @@
 
 namespace rq7 {
 
+// ---- shared steps --------------------------------------------------------------
+
+void MenuTransfer::handshakeTo(std::uint32_t next)
+{
+    switch (handshake()) {
+    case StepResult::Done:
+        setWord(next);
+        break;
+    case StepResult::Failed:
+        setWord(kIdle);
+        emit wrongDevice();
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuTransfer::selectMenuTableTo(std::uint32_t next)
+{
+    switch (selectTable(kMenuTable, kTableSelectCut)) {
+    case StepResult::Done:
+        setWord(next);
+        break;
+    case StepResult::Failed:
+        leave();
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- menu read ---------------------------------------------------------------
 
 void MenuRead::start()
@@ -42,29 +73,10 @@ void MenuRead::step()
     }
     switch (state()) {
     case MenuReadState::Handshake:
-        switch (handshake()) {
-        case StepResult::Done:
-            setState(MenuReadState::SelectTable);
-            break;
-        case StepResult::Failed:
-            setState(MenuReadState::Idle);
-            emit wrongDevice();
-            break;
-        default:
-            break;
-        }
+        handshakeTo(std::uint32_t(MenuReadState::SelectTable));
         break;
     case MenuReadState::SelectTable:
-        switch (selectTable(kMenuTable, kTableSelectCut)) {
-        case StepResult::Done:
-            setState(MenuReadState::Header);
-            break;
-        case StepResult::Failed:
-            leave();
-            break;
-        default:
-            break;
-        }
+        selectMenuTableTo(std::uint32_t(MenuReadState::Header));
         break;
     case MenuReadState::Header:
         headerStep();
@@ -177,31 +189,13 @@ void MenuWrite::step()
     }
     switch (state()) {
     case MenuWriteState::Handshake:
-        switch (handshake()) {
-        case StepResult::Done:
-            if (takePage)
-                takePage();
-            setState(MenuWriteState::SelectTable);
-            break;
-        case StepResult::Failed:
-            setState(MenuWriteState::Idle);
-            emit wrongDevice();
-            break;
-        default:
-            break;
-        }
+        handshakeTo(std::uint32_t(MenuWriteState::SelectTable));
+        // What is sent is exactly what the page shows once the device listens.
+        if (state() == MenuWriteState::SelectTable && takePage)
+            takePage();
         break;
     case MenuWriteState::SelectTable:
-        switch (selectTable(kMenuTable, kTableSelectCut)) {
-        case StepResult::Done:
-            setState(MenuWriteState::SendW);
-            break;
-        case StepResult::Failed:
-            leave();
-            break;
-        default:
-            break;
-        }
+        selectMenuTableTo(std::uint32_t(MenuWriteState::SendW));
         break;
     case MenuWriteState::SendW:
         t.WriteIndex = 0;
@@ -267,6 +261,12 @@ void MenuWrite::pauseStep()
 
 // ---- clock write -----------------------------------------------------------------
 
+void ClockWrite::leave()
+{
+    m_leaving = true;
+    endSequence();
+}
+
 void ClockWrite::start()
 {
     m_leaving = false;
@@ -282,10 +282,6 @@ void ClockWrite::step()
         finish();
         return;
     }
-    auto leave = [this] {
-        m_leaving = true;
-        endSequence();
-    };
     if (m_leaving) {
         const StepResult r = endSequence();
         if (r == StepResult::Pending)
@@ -297,17 +293,7 @@ void ClockWrite::step()
     }
     switch (state()) {
     case ClockWriteState::Handshake:
-        switch (handshake()) {
-        case StepResult::Done:
-            setState(ClockWriteState::SendTime);
-            break;
-        case StepResult::Failed:
-            setState(ClockWriteState::Idle);
-            emit wrongDevice();
-            break;
-        default:
-            break;
-        }
+        handshakeTo(std::uint32_t(ClockWriteState::SendTime));
         break;
     case ClockWriteState::SendTime: {
         const QByteArray line = clockLine(clock()) + "\r\n";

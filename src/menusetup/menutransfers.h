@@ -61,15 +61,36 @@ inline constexpr int kLastWriteIndex = 21;
 inline constexpr std::size_t kClockReplyCut = 30;
 inline constexpr std::uint32_t kClockLastState = 5; // a tick finding a later state finishes
 
-class MenuRead : public Exchange {
+// What the three menu transfers share: the program-wide state word, and
+// their first two steps.
+class MenuTransfer : public Exchange {
     Q_OBJECT
 public:
     using Exchange::Exchange;
-    void start();
-    MenuReadState state() const { return MenuReadState(transfer().TransferState); }
 
 signals:
+    // The device answered 'P' without "IFACE#12"; the transfer is over.
     void wrongDevice();
+
+protected:
+    std::uint32_t word() const { return transfer().TransferState; }
+    void setWord(std::uint32_t s) { transfer().TransferState = s; }
+    // The handshake of state 0: on success the state becomes next; a wrong
+    // device leaves the state idle and is reported.
+    void handshakeTo(std::uint32_t next);
+    // "T250": "TBLB" makes the state next, anything else leaves.
+    void selectMenuTableTo(std::uint32_t next);
+    virtual void leave() = 0;
+};
+
+class MenuRead : public MenuTransfer {
+    Q_OBJECT
+public:
+    using MenuTransfer::MenuTransfer;
+    void start();
+    MenuReadState state() const { return MenuReadState(word()); }
+
+signals:
     // The table arrived whole in this read and its values are in MenuParams.
     void valuesTaken();
     // The finishing tick: complete is false when no table was taken.
@@ -79,8 +100,8 @@ protected:
     void step() override;
 
 private:
-    void setState(MenuReadState s) { transfer().TransferState = std::uint32_t(s); }
-    void leave();
+    void setState(MenuReadState s) { setWord(std::uint32_t(s)); }
+    void leave() override;
     void leaveStep();
     void headerStep();
     void blockStep();
@@ -90,47 +111,44 @@ private:
     ReplyReader m_block;
 };
 
-class MenuWrite : public Exchange {
+class MenuWrite : public MenuTransfer {
     Q_OBJECT
 public:
-    using Exchange::Exchange;
+    using MenuTransfer::MenuTransfer;
     void start();
-    MenuWriteState state() const { return MenuWriteState(transfer().TransferState); }
+    MenuWriteState state() const { return MenuWriteState(word()); }
     // Run when the device is in interface mode, before anything is sent:
     // makes MenuParams exactly what the page shows.
     std::function<void()> takePage;
 
 signals:
-    void wrongDevice();
     void acknowledged();
 
 protected:
     void step() override;
 
 private:
-    void setState(MenuWriteState s) { transfer().TransferState = std::uint32_t(s); }
-    void leave();
+    void setState(MenuWriteState s) { setWord(std::uint32_t(s)); }
+    void leave() override;
     void valueStep();
     void pauseStep();
 };
 
-class ClockWrite : public Exchange {
+class ClockWrite : public MenuTransfer {
     Q_OBJECT
 public:
-    using Exchange::Exchange;
+    using MenuTransfer::MenuTransfer;
     void start();
-    ClockWriteState state() const { return ClockWriteState(transfer().TransferState); }
+    ClockWriteState state() const { return ClockWriteState(word()); }
     // The computer's local time; tests set a fixed one.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-
-signals:
-    void wrongDevice();
 
 protected:
     void step() override;
 
 private:
-    void setState(ClockWriteState s) { transfer().TransferState = std::uint32_t(s); }
+    void setState(ClockWriteState s) { setWord(std::uint32_t(s)); }
+    void leave() override;
     bool m_leaving = false;
 };
 

@@ -59,9 +59,9 @@ TMENUForm::TMENUForm()
         ParamsToControls(page());
         ControlsToParams(page());
     };
-    connect(m_read, &MenuRead::wrongDevice, this, &TMENUForm::warnWrongDevice);
-    connect(m_write, &MenuWrite::wrongDevice, this, &TMENUForm::warnWrongDevice);
-    connect(m_clock, &ClockWrite::wrongDevice, this, &TMENUForm::warnWrongDevice);
+    for (MenuTransfer *t : {static_cast<MenuTransfer *>(m_read), static_cast<MenuTransfer *>(m_write),
+                            static_cast<MenuTransfer *>(m_clock)})
+        connect(t, &MenuTransfer::wrongDevice, this, &TMENUForm::warnWrongDevice);
     connect(m_read, &MenuRead::valuesTaken, this, [this] { ParamsToControls(page()); });
     connect(m_read, &MenuRead::finished, this, [](bool complete) {
         if (!complete)
@@ -92,15 +92,25 @@ void TMENUForm::ClearallClick()
     page()->Namedevice->setText(QStringLiteral("Noname"));
 }
 
-void TMENUForm::SaveBtnClick()
+namespace {
+
+// The file dialog of a .set file; empty when cancelled.
+QString chooseSetFile(bool save, const QString &title)
 {
     FileRequest r;
-    r.save = true;
-    r.title = Msg("Msk19");
+    r.save = save;
+    r.title = title;
     r.defaultSuffix = QStringLiteral("set");
     r.filter = qtFilter(QStringLiteral("*.set|*.set"));
     r.initialName = QStringLiteral("*.set");
-    const QString path = prompt().chooseFile(r);
+    return prompt().chooseFile(r);
+}
+
+} // namespace
+
+void TMENUForm::SaveBtnClick()
+{
+    const QString path = chooseSetFile(true, Msg("Msk19"));
     if (path.isEmpty())
         return;
     ControlsToParams(page());
@@ -117,12 +127,7 @@ void TMENUForm::SaveBtnClick()
 
 void TMENUForm::ReadfileClick()
 {
-    FileRequest r;
-    r.title = Msg("Msg20");
-    r.defaultSuffix = QStringLiteral("set");
-    r.filter = qtFilter(QStringLiteral("*.set|*.set"));
-    r.initialName = QStringLiteral("*.set");
-    const QString path = prompt().chooseFile(r);
+    const QString path = chooseSetFile(false, Msg("Msg20"));
     if (path.isEmpty())
         return;
     if (!readSetFile(path, MenuParams()))
