@@ -8,6 +8,7 @@
 #include "link/comlink.h"
 #include "measure/mainwindow.h"
 #include "measure/measurementpoll.h"
+#include "link/comwindow.h"
 #include "sim/simulator.h"
 
 #include <QCheckBox>
@@ -68,6 +69,28 @@ Figures pollFor(rq7::TForm1 *f, rq7sim::Simulator &sim, int ms)
     return out;
 }
 
+// The port search with the device on COM 1 and no other port: the longest
+// stall between two events while it runs.
+void searchStall(rq7::TRSForm *rs)
+{
+    double longest = 0;
+    QElapsedTimer gap;
+    gap.start();
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longest = std::max(longest, gap.nsecsElapsed() / 1e6);
+        gap.restart();
+    });
+    probe.start(1);
+    QElapsedTimer all;
+    all.start();
+    const bool found = rs->ComFind();
+    std::printf("port search        found %d in %.0f ms  longest event-loop stall %7.2f ms\n", found,
+                all.nsecsElapsed() / 1e6, longest);
+
+}
+
 void report(const char *what, const Figures &x)
 {
     std::printf("%-18s ticks %3d  requests %3d  frames %3d  longest tick %7.2f ms  longest event-loop stall %7.2f ms\n",
@@ -88,6 +111,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "simulator: %s\n", qPrintable(sim.error()));
         return 1;
     }
+    for (int n = 2; n <= 99; ++n)
+        qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), "/nonexistent/rq7-bench-port");
     qputenv("RQ7CFG_COM1", sim.slavePath().toLocal8Bit());
     rq7::createWindows();
     rq7::windows().Form0->Timer1->stop();
@@ -98,5 +123,7 @@ int main(int argc, char **argv)
     report("answering device", pollFor(f, sim, ms));
     sim.setSilent(true);
     report("silent device", pollFor(f, sim, ms));
+    sim.setSilent(false);
+    searchStall(rq7::windows().RSForm);
     return 0;
 }
