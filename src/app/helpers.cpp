@@ -1,5 +1,6 @@
 #include "app/helpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -145,5 +146,31 @@ int scanInt(const QByteArray &text, bool *ok)
 }
 
 int scanInt(const QString &text, bool *ok) { return scanInt(text.toLatin1(), ok); }
+
+qint64 scanInt64(const QByteArray &text, bool *ok)
+{
+    std::size_t pos;
+    const std::string s = prepared(text, pos);
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        negative = s[pos] == '-';
+        ++pos;
+    }
+    const std::size_t start = pos;
+    unsigned long long v = 0;
+    constexpr unsigned long long kLimit = static_cast<unsigned long long>(LLONG_MAX) + 1;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+        // Past the limit it stays just past it: no wrap-around.
+        v = v > kLimit / 10 ? kLimit + 1 : std::min<unsigned long long>(v * 10 + unsigned(s[pos] - '0'), kLimit + 1);
+        ++pos;
+    }
+    if (ok)
+        *ok = pos > start;
+    if (pos == start)
+        return 0;
+    if (negative)
+        return v >= kLimit ? LLONG_MIN : -static_cast<long long>(v);
+    return v > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(v);
+}
 
 } // namespace rq7

@@ -39,5 +39,7 @@ double scanFloat(const QByteArray &text, bool *ok = nullptr);
 double scanFloat(const QString &text, bool *ok = nullptr);
 int scanInt(const QByteArray &text, bool *ok = nullptr);
 int scanInt(const QString &text, bool *ok = nullptr);
+// The same for a 64-bit integer (saturating at its limits).
+qint64 scanInt64(const QByteArray &text, bool *ok = nullptr);
 
 } // namespace rq7

@@ -19,6 +19,7 @@
 #include "measure/measurementpoll.h"
 #include "menusetup/menupage.h"
 #include "menusetup/menuworker.h"
+#include "logger/loggerworker.h"
 #include "tables/transienttablewindow.h"
 #include "tables/currenttablewindow.h"
 
@@ -350,7 +351,8 @@ void TForm1::buildMeasurementTab()
 
 void TForm1::buildLoggerTab()
 {
-    Label1 = new QLabel(QStringLiteral("C:\\RQ7100\\DATA"), XPanel3);
+    // Where the program keeps its files, as this system writes paths.
+    Label1 = new QLabel(workPath(QString()), XPanel3);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(10, 8, 560, 20);
     Label2 = new QLabel(QStringLiteral("Upload bytes"), XPanel3);
@@ -400,6 +402,7 @@ void TForm1::buildLoggerTab()
         (*b.slot)->setGeometry(b.x, 500, 140, 34);
         hoverLogger->addButton(*b.slot);
     }
+    connect(View, &QPushButton::clicked, this, &TForm1::ViewxClick);
     connect(Table1Show, &QPushButton::clicked, this, &TForm1::TablebClick);
     connect(Table2Show, &QPushButton::clicked, this, &TForm1::TablefClick);
 
@@ -684,5 +687,6 @@ void TForm1::WritefilexClick() { windows().MENUForm->SaveBtnClick(); }
 void TForm1::AllReadxClick() { windows().MENUForm->AllReadClick(); }
 void TForm1::AllWritexClick() { windows().MENUForm->AllWriteClick(); }
 void TForm1::ButtonTimerWritexClick() { windows().MENUForm->TimerWriteClick(); }
+void TForm1::ViewxClick() { windows().MEMOForm->ViewClick(); }
 
 } // namespace rq7

@@ -112,6 +112,8 @@ public slots:
     void AllReadxClick();
     void AllWritexClick();
     void ButtonTimerWritexClick();
+    // The Datalogger page's View forwards to the worker.
+    void ViewxClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -49,6 +49,15 @@ void createWindows()
     make(w.Form2);
 
     w.MENUForm->setPage(w.Form1->menuPage);
+    LoggerControls logger;
+    logger.Label1 = w.Form1->Label1;
+    logger.Label2 = w.Form1->Label2;
+    logger.Stoped = w.Form1->Stoped;
+    logger.Record = w.Form1->Record;
+    logger.TBE = w.Form1->TBE;
+    for (QLabel *image : w.Form1->Image)
+        logger.Image << image;
+    w.MEMOForm->setControls(logger);
     TForm0::Neighbours &n = w.Form0->neighbours;
     n.mainWindow = w.Form1;
     n.portWindow = w.RSForm;

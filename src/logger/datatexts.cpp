@@ -1,0 +1,242 @@
+#include "logger/datatexts.h"
+
+#include "app/helpers.h"
+#include "app/settingsfiles.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace rq7 {
+
+char *TextBuffer()
+{
+    static std::unique_ptr<char[]> buffer(new char[kTextBufferSize]());
+    return buffer.get();
+}
+
+QByteArray dateText(std::uint32_t day)
+{
+    const Date d = DayToDate(day);
+    return QByteArray::number(d.day / 10) + QByteArray::number(d.day % 10) + '.' + QByteArray::number(d.month / 10)
+           + QByteArray::number(d.month % 10) + '.' + QByteArray::number(d.year / 10)
+           + QByteArray::number(d.year % 10);
+}
+
+QByteArray timeText(std::uint32_t seconds)
+{
+    const Clock c = SecondsToTime(seconds);
+    auto two = [](std::uint32_t v) { return QByteArray::number(v / 10) + QByteArray::number(v % 10); };
+    return two(c.hours) + ':' + two(c.minutes) + ':' + two(c.seconds);
+}
+
+namespace {
+
+// "%g": six significant digits, '.' as decimal point in every locale.
+QByteArray g(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    return QByteArray(buf, int(r.ptr - buf));
+}
+
+// The numbers of the upload text: zero-byte separated from byte 9 on.
+class Numbers {
+public:
+    Numbers(char *rx, std::size_t size) : m_p(rx)
+    {
+        m_length = rx ? strnlen(rx, size) : 0;
+        for (std::size_t i = 0; i < m_length; ++i)
+            if (m_p[i] == ' ')
+                m_p[i] = '\0';
+        m_pos = 9;
+    }
+    // The next number's text; false once reading has stopped.
+    bool next(QByteArray *token)
+    {
+        while (m_pos < m_length && m_p[m_pos] == '\0')
+            ++m_pos;
+        if (m_pos >= m_length)
+            return false;
+        const std::size_t start = m_pos;
+        while (m_pos < m_length && m_p[m_pos] != '\0')
+            ++m_pos;
+        if (m_pos >= m_length) // ends exactly at the end of the text: dropped
+            return false;
+        *token = QByteArray::fromRawData(m_p + start, int(m_pos - start));
+        return true;
+    }
+    bool skip(int n)
+    {
+        QByteArray t;
+        for (int i = 0; i < n; ++i)
+            if (!next(&t))
+                return false;
+        return true;
+    }
+    bool integer(qint64 *v)
+    {
+        QByteArray t;
+        if (!next(&t))
+            return false;
+        *v = scanInt64(t);
+        return true;
+    }
+    bool single(float *v)
+    {
+        QByteArray t;
+        if (!next(&t))
+            return false;
+        *v = float(scanFloat(t));
+        return true;
+    }
+
+private:
+    char *m_p;
+    std::size_t m_length = 0;
+    std::size_t m_pos = 0;
+};
+
+// The text being built; refuses to grow past its capacity.
+class Text {
+public:
+    Text(char *p, std::size_t capacity) : m_p(p), m_capacity(capacity) {}
+    bool add(const QByteArray &b)
+    {
+        if (!m_p || m_size + std::size_t(b.size()) > m_capacity)
+            return false;
+        std::memcpy(m_p + m_size, b.constData(), std::size_t(b.size()));
+        m_size += std::size_t(b.size());
+        return true;
+    }
+    std::size_t size() const { return m_size; }
+    QByteArray bytes() const { return QByteArray(m_p, int(m_size)); }
+
+private:
+    char *m_p;
+    std::size_t m_capacity;
+    std::size_t m_size = 0;
+};
+
+DataText emptyResult()
+{
+    DataText t;
+    t.bytes = QByteArray(1, '\0');
+    t.empty = true;
+    return t;
+}
+
+std::uint32_t asDay(qint64 v) { return std::uint32_t(v); }
+
+} // namespace
+
+DataText BuildCurrentDataText(char *rx, std::size_t size, char *text, std::size_t capacity,
+                              const QByteArray &dateCaption, const QByteArray &timeCaption)
+{
+    Numbers in(rx, size);
+    Text out(text, capacity);
+    if (!out.add(dateCaption + '\t' + timeCaption + "\tP1\tP2\tT\tQ/N\tPOW\t\r\n"))
+        return emptyResult();
+    if (!in.skip(2))
+        return emptyResult();
+    for (;;) {
+        if (out.size() > kCurrentTextLimit)
+            return emptyResult();
+        qint64 mask = 0, day = 0, seconds = 0;
+        if (!in.integer(&mask) || !in.integer(&day) || !in.integer(&seconds))
+            break;
+        if (!out.add(dateText(asDay(day)) + '\t' + timeText(asDay(seconds)) + '\t'))
+            return emptyResult();
+        const int bits = int(mask & 0xFF);
+        if (bits > 31)
+            continue; // only its date and time: the next record goes on this line
+        bool stopped = false;
+        for (int bit = 0; bit < 5 && !stopped; ++bit) {
+            float v = 0;
+            if (!(bits & (1 << bit))) {
+                stopped = !out.add("\t");
+            } else if (!in.single(&v)) {
+                stopped = true; // the line ends unfinished
+            } else if (!out.add(g(double(v)) + '\t')) {
+                return emptyResult();
+            }
+        }
+        if (stopped || !out.add("\r\n"))
+            break;
+    }
+    DataText t;
+    t.bytes = out.bytes();
+    return t;
+}
+
+DataText BuildTransientDataText(char *rx, std::size_t size, char *text, std::size_t capacity)
+{
+    Numbers in(rx, size);
+    Text out(text, capacity);
+    DataText t;
+    if (!out.add("Tr.\t\r\n") || !in.skip(2))
+        return emptyResult();
+    auto soFar = [&] {
+        t.bytes = out.bytes();
+        return t;
+    };
+    qint64 day = 0, seconds = 0, code = 0, ignored = 0;
+    float f[5] = {};
+    if (!in.integer(&day) || !in.integer(&seconds))
+        return soFar();
+    out.add(dateText(asDay(day)) + "\t\r\n" + timeText(asDay(seconds)) + "\t\r\n");
+    for (float &x : f)
+        if (!in.single(&x))
+            return soFar();
+    if (!in.integer(&code))
+        return soFar();
+    // Every interval code gets its line, so the sample rows stay in place;
+    // the table reads an unknown one with its default step.
+    out.add(QByteArray::number(code) + "\r\n");
+    if (!in.integer(&ignored) || !in.integer(&ignored))
+        return soFar();
+    if (f[0] == 0 || f[1] == f[2])
+        return emptyResult();
+
+    const long double f1 = f[0], f2 = f[1], f3 = f[2], f4 = f[3], f5 = f[4];
+    float last = 0; // the last plain raw sample
+    auto output = [&]() -> bool {
+        const long double v = ((last / f1 - f2) * f5) / (f3 - f2) - f4;
+        QByteArray b = g(double(v)) + '\t';
+        if (t.samples % kSamplesPerLine == kSamplesPerLine - 1)
+            b += "\r\n";
+        if (out.size() > kTextBufferSize || !out.add(b))
+            return false;
+        ++t.samples;
+        return true;
+    };
+    float raw = 0;
+    while (in.single(&raw)) {
+        if (raw >= float(kRepeatCode)) {
+            // Repeats the last plain sample; the count is cut toward zero.
+            // A count the text cannot hold gives up when the text is full.
+            const double n = std::trunc(double(raw) - kRepeatCode);
+            for (double i = 0; i < n; ++i)
+                if (!output())
+                    return emptyResult();
+        } else {
+            last = raw;
+            if (!output())
+                return emptyResult();
+        }
+    }
+    if (t.samples % kSamplesPerLine != 0 && !out.add("\r\n"))
+        return emptyResult();
+    t.bytes = out.bytes();
+    return t;
+}
+
+bool writeDataText(const DataText &t, const char *file, const char *copy)
+{
+    const bool a = writeWholeFile(QString::fromLatin1(file), t.bytes);
+    const bool b = writeWholeFile(QString::fromLatin1(copy), t.bytes);
+    return a && b;
+}
+
+} // namespace rq7
