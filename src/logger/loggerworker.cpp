@@ -77,8 +77,14 @@ void TMEMOForm::writeTitleRow()
 void TMEMOForm::showRow(const DirectoryRow &row)
 {
     QTableWidget *g = m_c.TBE;
-    if (row.rowCount > 0)
-        g->setRowCount(row.rowCount);
+    if (row.rowCount > 0) {
+        // A smaller count hides rows, it never erases them: a later view
+        // shows an earlier one's rows again until it writes them anew.
+        if (g->rowCount() < row.rowCount)
+            g->setRowCount(row.rowCount);
+        for (int r = 0; r < g->rowCount(); ++r)
+            g->setRowHidden(r, r >= row.rowCount);
+    }
     if (row.row >= g->rowCount())
         return;
     for (int c = 0; c < 6; ++c) {

@@ -1,0 +1,322 @@
+// The record view against the simulated device on a pseudo-terminal: the
+// directory rows, the wire of one entry, how a view ends.
+#include "app/application.h"
+#include "app/helpers.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
+#include "link/comlink.h"
+#include "link/interfacemode.h"
+#include "logger/loggerworker.h"
+#include "logger/recordview.h"
+#include "measure/mainwindow.h"
+#include "menusetup/menuworker.h"
+#include "sim/simulator.h"
+#include "support/linkclock.h"
+#include "support/scriptedprompt.h"
+#include "support/simhelpers.h"
+#include "support/strictmessages.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace rq7;
+using namespace rq7test;
+using rq7sim::Simulator;
+
+namespace {
+
+QString cell(QTableWidget *t, int row, int column)
+{
+    const QTableWidgetItem *i = t->item(row, column);
+    return i ? i->text() : QString();
+}
+
+QString dateOf(qint64 day) { return QDate(2000, 1, 1).addDays(day - 1).toString("dd.MM.yyyy"); }
+
+QString timeOf(qint64 s)
+{
+    return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
+}
+
+} // namespace
+
+class TstRecordView : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<Simulator> sim;
+    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<ManualClock> clock;
+    TMEMOForm *memo = nullptr;
+    TForm1 *f1 = nullptr;
+
+    void tick()
+    {
+        settleLink(*sim);
+        clock->advance(kNormalByteWaitMs);
+        memo->Timer3Timer();
+    }
+    // The ticks of one step: a step waiting for a reply goes on until it came.
+    void step()
+    {
+        tick();
+        for (int n = 0; memo->view()->awaiting() && n < 100; ++n)
+            tick();
+    }
+    int run(int limit = 20000)
+    {
+        int n = 0;
+        while (memo->Timer3->isActive() && n++ < limit)
+            tick();
+        return n;
+    }
+    int requestCount(const QByteArray &r) const { return int(sim->requests().count(r)); }
+    void fillOld(int rows)
+    {
+        f1->TBE->setRowCount(std::max(f1->TBE->rowCount(), rows + 1));
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 0; c < 6; ++c)
+                f1->TBE->setItem(r, c, new QTableWidgetItem("old"));
+    }
+    // The row the default device's entry i should give.
+    QStringList expectedRow(int i) const
+    {
+        const rq7sim::DeviceModel m = sim->model();
+        const rq7sim::Recording &rec = i < 2 ? m.transients[i] : m.records[i - 2];
+        const QString name = f1->Record->item(i)->text();
+        const qint64 n = rec.entries.size();
+        if (i < 2 && rec.typeCode >= 30 && rec.typeCode <= 32)
+            return {name, QString::number(n), dateOf(rec.entries[0].toLongLong()),
+                    timeOf(rec.entries[1].toLongLong()), QString::number((n + 2) * 2), "50.0"};
+        if (i >= 2 && rec.typeCode >= 20 && rec.typeCode <= 22)
+            return {name, QString::number(n), dateOf(rec.entries[1].toLongLong()),
+                    timeOf(rec.entries[2].toLongLong()), QString::number(n * 4), formatLimit(n * 4 / 2091007.0 * 100)};
+        return {name, "0", "", "", "0", "0"};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QDir::setCurrent(dir.path());
+        sim = std::make_unique<Simulator>();
+        QVERIFY(sim->start());
+        mapPorts(4, sim.get());
+        prompt = std::make_unique<ScriptedPrompt>();
+        clock = std::make_unique<ManualClock>();
+        createWindows();
+        windows().Form0->Timer1->stop();
+        memo = windows().MEMOForm;
+        f1 = windows().Form1;
+        transferBeep = [] {};
+    }
+    void init()
+    {
+        StopTransferTimers();
+        link().selection = 4;
+        ComOpen();
+        QVERIFY(ComHandle());
+        sim->setReplyOverride(nullptr);
+        sim->setSilent(false);
+        sim->clearTranscript();
+        prompt->asked.clear();
+    }
+    void cleanup()
+    {
+        QCOMPARE(prompt->unexpected, 0);
+        QVERIFY(!sim->interfaceMode()); // every view leaves the device measuring
+    }
+
+    void labelShowsTheWorkingDirectory()
+    {
+        QCOMPARE(f1->Label1->text(), QDir::toNativeSeparators(QDir::currentPath()));
+    }
+
+    void fullViewOfTheDefaultDevice()
+    {
+        const rq7sim::DeviceModel m = sim->model();
+        int firstEmpty = 2;
+        while (m.records[firstEmpty - 2].typeCode != 29)
+            ++firstEmpty;
+        fillOld(20);
+        f1->ViewxClick();
+        QVERIFY(memo->Timer3->isActive());
+        run();
+        QVERIFY(!memo->Timer3->isActive());
+        QCOMPARE(m.transients[1].typeCode, 39); // an empty transient does not end the view
+        for (int i = 0; i <= firstEmpty; ++i) {
+            const QStringList want = expectedRow(i);
+            for (int c = 0; c < 6; ++c) {
+                if (want[c].isEmpty())
+                    continue; // not written for an empty slot
+                QCOMPARE(cell(f1->TBE, i + 1, c), want[c]);
+            }
+        }
+        // The first empty record ends the view; the grid ends with its row.
+        for (int r = 0; r < f1->TBE->rowCount(); ++r)
+            QCOMPARE(f1->TBE->isRowHidden(r), r >= firstEmpty + 2);
+        QCOMPARE(f1->Record->currentRow(), firstEmpty);
+        QVERIFY(f1->Stoped->isChecked());
+        QCOMPARE(requestCount("P"), firstEmpty + 1);
+        QCOMPARE(requestCount("E"), 1); // left interface mode once, at the end
+        QVERIFY(!Exchange::deviceInInterfaceMode());
+        QCOMPARE(cell(f1->TBE, 0, 4), QString("Bytes"));
+    }
+
+    void wireOfOneEntry()
+    {
+        f1->ViewxClick();
+        QList<QByteArray> steps;
+        QByteArray before = settled(*sim);
+        for (int n = 0; n < 27; ++n) {
+            step();
+            const QByteArray now = settled(*sim);
+            steps << now.mid(before.size());
+            before = now;
+        }
+        QList<QByteArray> expected = {"P", "T1\r\n\r\n", "U0 12\r\n"};
+        for (int i = 0; i < 23; ++i)
+            expected << "";
+        expected << ""; // the header reply is read
+        QCOMPARE(steps, expected);
+        QCOMPARE(memo->view()->state(), ViewState::ShowRow);
+        const qint64 n = sim->model().transients[0].entries.size();
+        QCOMPARE(f1->Label1->text(), QString("%1 Records").arg(n));
+        run();
+    }
+
+    void stopIsLookedAtAfterTheHeader()
+    {
+        fillOld(3);
+        f1->ViewxClick();
+        f1->Stoped->setChecked(true);
+        run();
+        QVERIFY(!memo->Timer3->isActive());
+        QCOMPARE(f1->Record->currentRow(), 0);
+        QCOMPARE(cell(f1->TBE, 1, 1), QString("old")); // stopped before its row
+        QCOMPARE(transfer().UploadType, sim->model().transients[0].typeCode);
+        QCOMPARE(requestCount("E"), 1);
+    }
+
+    void aSecondViewOverwritesRowByRow()
+    {
+        fillOld(6);
+        f1->ViewxClick();
+        while (loggerState().DirRow < 3 && memo->Timer3->isActive())
+            tick();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(cell(f1->TBE, i + 1, 0), f1->Record->item(i)->text());
+        for (int r = 4; r <= 6; ++r)
+            QCOMPARE(cell(f1->TBE, r, 1), QString("old")); // kept, hidden while the count is lower
+        QVERIFY(f1->TBE->isRowHidden(4));
+        QVERIFY(!f1->TBE->isRowHidden(3));
+        run();
+    }
+
+    void rowsStayAlignedWhenATransientEndsEarly_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("no TBLB") << QByteArray("T2\r\n") << QByteArray("NOPE\r\n");
+        QTest::newRow("no UPLD") << QByteArray("U0 12") << QByteArray("garbage\r\n");
+        QTest::newRow("type 0") << QByteArray("U0 12") << QByteArray("UPLD 00000 00012 00000 00012 1 1 1\r\n");
+        QTest::newRow("N in a word") << QByteArray("U0 12") << QByteArray("UPLD 00000 0N012 00030 00012 1 1 1\r\n");
+    }
+    void rowsStayAlignedWhenATransientEndsEarly()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        fillOld(4);
+        // Only for the second transient's table.
+        bool second = false;
+        sim->setReplyOverride([&second, request, reply](const QByteArray &r) -> std::optional<QByteArray> {
+            if (r.startsWith("T"))
+                second = r.startsWith("T2\r");
+            if (second && r.startsWith(request))
+                return reply;
+            return std::nullopt;
+        });
+        f1->ViewxClick();
+        run();
+        sim->setReplyOverride(nullptr);
+        QCOMPARE(cell(f1->TBE, 2, 0), QString("Transient 2"));
+        QCOMPARE(cell(f1->TBE, 2, 1), QString("0"));
+        QCOMPARE(cell(f1->TBE, 2, 5), QString("0"));
+        const QStringList record1 = expectedRow(2);
+        for (int c = 0; c < 6; ++c)
+            QCOMPARE(cell(f1->TBE, 3, c), record1[c]);
+    }
+
+    void aRecordThatEndsEarlyLeavesInterfaceModeOnce_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("no TBLB: E at the entry's end") << QByteArray("T21\r") << QByteArray("NOPE\r\n") << "IFACE Start";
+        QTest::newRow("type 99: No Record") << QByteArray("U0 12") << QByteArray("UPLD 00000 00012 00099 00012 1 1 1\r\n")
+                                            << "No Record";
+    }
+    void aRecordThatEndsEarlyLeavesInterfaceModeOnce()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, status);
+        bool record = false;
+        sim->setReplyOverride([&record, request, reply](const QByteArray &r) -> std::optional<QByteArray> {
+            if (r.startsWith("T"))
+                record = r.startsWith("T21\r");
+            if (record && r.startsWith(request))
+                return reply;
+            return std::nullopt;
+        });
+        f1->ViewxClick();
+        run();
+        sim->setReplyOverride(nullptr);
+        QCOMPARE(f1->Record->currentRow(), 2);
+        QVERIFY(f1->Stoped->isChecked());
+        QCOMPARE(f1->Label1->text(), status);
+        QCOMPARE(requestCount("E"), 1);
+        QCOMPARE(cell(f1->TBE, 3, 0), QString("Record 1"));
+        QCOMPARE(cell(f1->TBE, 3, 1), QString("0"));
+    }
+
+    void aDeviceThatFallsSilent()
+    {
+        f1->ViewxClick();
+        while (loggerState().DirRow < 2 && memo->Timer3->isActive())
+            tick();
+        sim->setSilent(true);
+        const int rows = loggerState().DirRow;
+        for (int n = 0; n < 200; ++n)
+            tick();
+        // The handshake repeats; nothing else moves or grows.
+        QVERIFY(memo->Timer3->isActive());
+        QCOMPARE(memo->view()->state(), ViewState::Handshake);
+        QCOMPARE(loggerState().DirRow, rows);
+        QCOMPARE(transfer().RxLength, kViewHeaderCopy);
+        f1->Tabs->setCurrentIndex(1); // another page: the user moves on
+        windows().MENUForm->AllReadClick(); // another transfer stops the view
+        QVERIFY(!memo->Timer3->isActive());
+        StopTransferTimers();
+        sim->setSilent(false);
+        ComWriteByte('E'); // the device is still in interface mode from the last entry
+        settled(*sim);
+        char rest[kLineMax];
+        ComReadLine(rest, sizeof rest);
+        f1->Tabs->setCurrentIndex(2);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    rq7::Rq7Application app(argc, argv);
+    TstRecordView t;
+    return rq7test::execStrict(&t, argc, argv);
+}
+#include "tst_recordview.moc"
