@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <cstring>
+#include <limits>
 
 namespace rq7 {
 
@@ -16,6 +17,19 @@ QString recordItemText(int i)
 }
 
 int tableNumber(int i) { return i < kTransientEntries ? i + 1 : i + 19; }
+
+qint64 entriesOf(qint64 length)
+{
+    return length < std::numeric_limits<qint64>::min() + 2 ? std::numeric_limits<qint64>::min() : length - 2;
+}
+
+qint64 transientBytes(qint64 length)
+{
+    qint64 r = 0;
+    if (__builtin_mul_overflow(length, 2, &r))
+        return length < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return r;
+}
 
 bool isRecordType(int type) { return type >= 20 && type <= 22; }
 bool isTransientType(int type) { return type >= 30 && type <= 32; }
@@ -101,13 +115,13 @@ DirectoryRow ShowDirectoryRow(int dirRow, int selected, int type, qint64 entryLe
         put(5, QStringLiteral("0"));
         return r;
     }
-    const qint64 entries = entryLength - 2;
+    const qint64 entries = entriesOf(entryLength);
     put(1, QString::number(entries));
     if (record) {
         put(4, formatLimit(double(entries) * 4));
         put(5, formatLimit(double(entries) * 4 / kRecordMemoryBytes * 100));
     } else {
-        put(4, QString::number(entryLength * 2));
+        put(4, QString::number(transientBytes(entryLength)));
         put(5, QStringLiteral("50.0"));
     }
 

@@ -28,6 +28,11 @@ bool isTransientType(int type); // 30, 31, 32
 // Returns false when the entry ends.
 bool parseViewHeader(const char *reply, std::size_t length, int markerPos, int *type, qint64 *recordLength);
 
+// Entries of a table of the given length (its two header entries off),
+// and the transient's bytes (two a entry); both saturate, never wrap.
+qint64 entriesOf(qint64 length);
+qint64 transientBytes(qint64 length);
+
 // One row of the grid: row dirRow + 1 describes entry dirRow.
 struct DirectoryRow {
     int row = 0;

@@ -163,7 +163,7 @@ bool RecordView::headerReply(int i)
         endEntry(i);
         return !m_endingEntry;
     } else if (isRecordType(type) || isTransientType(type)) {
-        emit status(QString::number(l.EntryLength - 2) + ' ' + Msg("Msg25"));
+        emit status(QString::number(entriesOf(l.EntryLength)) + ' ' + Msg("Msg25"));
         setState(ViewState::ShowRow);
     } else {
         emit status(Msg("Msg24"));

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
+#include <limits>
 #include <vector>
 
 using namespace rq7;
@@ -253,6 +254,10 @@ private slots:
         QTest::newRow("length 4,000,000,000")
             << 2 << QByteArray("UPLD 00000 00012 00020 4000000000 31 1 0 ") << 20 << qint64(4000000000)
             << QStringList{"Record 1", "3999999998", "01.01.2000", "00:00:00", "15999999992", "765181.5605"};
+        QTest::newRow("length past 64 bits saturates")
+            << 0 << QByteArray("UPLD 00000 00012 00030 99999999999999999999 1 1 1 ") << 30
+            << qint64(std::numeric_limits<qint64>::max())
+            << QStringList{"Transient 1", "9223372036854775805", "01.01.2000", "00:00:01", "9223372036854775807", "50.0"};
         QTest::newRow("length 0") << 2 << QByteArray("UPLD 00000 00012 00021 0 ") << 21 << qint64(0)
                                   << QStringList{"Record 1", "-2", "-", "-", "-8", "-0.0004"};
     }
