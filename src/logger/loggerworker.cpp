@@ -60,6 +60,8 @@ void TMEMOForm::stopTransferTimers()
         t->stop();
 }
 
+void TMEMOForm::abortTransfers() { m_view->abandon(); }
+
 void TMEMOForm::writeTitleRow()
 {
     const QString titles[6] = {QStringLiteral("#"), Msg("Msg19"), Msg("Msg15"),

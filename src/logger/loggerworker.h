@@ -34,6 +34,9 @@ public:
 
     // Stops the upload, its progress display and the record view.
     void stopTransferTimers();
+    // Ends a running view (the user left the page); a device left in
+    // interface mode is sent 'E'.
+    void abortTransfers();
 
     QTimer *Timer1 = nullptr; // upload step
     QTimer *Timer2 = nullptr; // upload progress

@@ -483,6 +483,9 @@ void TForm1::ShowTab(int t)
     if (t != 1)
         if (TMENUForm *m = windows().MENUForm)
             m->abortTransfers();
+    if (t != 2)
+        if (TMEMOForm *m = windows().MEMOForm)
+            m->abortTransfers();
     LayoutMainWindow();
     XPanel1->setVisible(t == 0);
     XPanel2->setVisible(t == 1);

@@ -26,10 +26,10 @@ std::vector<char> upload(const QByteArray &numbers)
     return rx;
 }
 
-DataText current(const QByteArray &numbers)
+DataText current(const QByteArray &numbers, std::size_t capacity = kTextBufferSize)
 {
     std::vector<char> rx = upload(numbers);
-    std::vector<char> text(kTextBufferSize);
+    std::vector<char> text(capacity);
     return BuildCurrentDataText(rx.data(), rx.size(), text.data(), text.size(), "Date", "Time");
 }
 
@@ -68,6 +68,10 @@ private slots:
         QTest::newRow("last number without a blank after it is dropped")
             << QByteArray("1 2 1 1 0 7 1 1 0 8") << QByteArray("01.01.2000\t00:00:00\t7\t\t\t\t\t\r\n01.01.2000\t00:00:00\t");
         QTest::newRow("header only") << QByteArray("1 2 ") << QByteArray();
+        QTest::newRow("masks 32 and 255: date and time only")
+            << QByteArray("1 2 32 1 0 255 2 1 ") << QByteArray("01.01.2000\t00:00:00\t02.01.2000\t00:00:01\t");
+        QTest::newRow("100-digit numbers saturate") << "1 2 1 1 0 " + QByteArray(100, '9') + ' '
+                                                   << QByteArray("01.01.2000\t00:00:00\tinf\t\t\t\t\t\r\n");
     }
     void currentData()
     {
@@ -81,14 +85,18 @@ private slots:
     void currentDataGivesUp_data()
     {
         QTest::addColumn<QByteArray>("numbers");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("all blanks") << QByteArray(40, ' ');
-        QTest::newRow("one number") << QByteArray("1 ");
+        QTest::addColumn<std::size_t>("capacity");
+        QTest::newRow("empty") << QByteArray() << kTextBufferSize;
+        QTest::newRow("all blanks") << QByteArray(40, ' ') << kTextBufferSize;
+        QTest::newRow("one number") << QByteArray("1 ") << kTextBufferSize;
+        QTest::newRow("more than the text buffer holds")
+            << QByteArray("1 2 ") + QByteArray("31 1 0 1 2 3 4 5 ").repeated(10) << std::size_t(200);
     }
     void currentDataGivesUp()
     {
         QFETCH(QByteArray, numbers);
-        const DataText t = current(numbers);
+        QFETCH(std::size_t, capacity);
+        const DataText t = current(numbers, capacity);
         QVERIFY(t.empty);
         QCOMPARE(t.bytes, QByteArray(1, '\0'));
     }

@@ -299,16 +299,25 @@ private slots:
         QCOMPARE(memo->view()->state(), ViewState::Handshake);
         QCOMPARE(loggerState().DirRow, rows);
         QCOMPARE(transfer().RxLength, kViewHeaderCopy);
-        f1->Tabs->setCurrentIndex(1); // another page: the user moves on
-        windows().MENUForm->AllReadClick(); // another transfer stops the view
+        const int ends = requestCount("E");
+        sim->setSilent(false);
+        f1->Tabs->setCurrentIndex(1); // leaving the page ends the view
+        QVERIFY(!memo->Timer3->isActive());
+        QCOMPARE(requestCount("E"), ends + 1); // and leaves interface mode
+        f1->Tabs->setCurrentIndex(2);
+        // Another transfer's start stops a view too.
+        f1->ViewxClick();
+        tick();
+        QVERIFY(memo->Timer3->isActive());
+        windows().MENUForm->AllReadClick();
         QVERIFY(!memo->Timer3->isActive());
         StopTransferTimers();
-        sim->setSilent(false);
-        ComWriteByte('E'); // the device is still in interface mode from the last entry
-        settled(*sim);
-        char rest[kLineMax];
-        ComReadLine(rest, sizeof rest);
-        f1->Tabs->setCurrentIndex(2);
+        if (Exchange::deviceInInterfaceMode()) {
+            ComWriteByte('E');
+            settled(*sim);
+            char rest[kLineMax];
+            ComReadLine(rest, sizeof rest);
+        }
     }
 };
 
