@@ -285,6 +285,27 @@ private slots:
         QCOMPARE(cell(f1->TBE, 3, 1), QString("0"));
     }
 
+    void theLastEntryIsNotRead()
+    {
+        // Every record full: the view walks the list and stops before "Record 224".
+        sim->setReplyOverride([](const QByteArray &r) -> std::optional<QByteArray> {
+            if (r.startsWith("U0 12"))
+                return QByteArray("UPLD 00000 00012 00020 00012 31 1 0 1 2 3 4 5\r\n");
+            return std::nullopt;
+        });
+        f1->ViewxClick();
+        run(200000);
+        sim->setReplyOverride(nullptr);
+        QVERIFY(!memo->Timer3->isActive());
+        QVERIFY(f1->Stoped->isChecked());
+        QCOMPARE(f1->Record->currentRow(), kLastViewedEntry + 1);
+        QVERIFY(sim->requests().contains("T243\r\n\r\n"));
+        QVERIFY(!sim->requests().contains("T244\r\n\r\n"));
+        QCOMPARE(cell(f1->TBE, kLastViewedEntry + 1, 0), QString("Record 223"));
+        QCOMPARE(cell(f1->TBE, kLastViewedEntry + 1, 1), QString("10"));
+        QCOMPARE(requestCount("E"), 1);
+    }
+
     void aDeviceThatFallsSilent()
     {
         f1->ViewxClick();
