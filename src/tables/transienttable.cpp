@@ -1,0 +1,216 @@
+#include "tables/transienttable.h"
+
+#include "app/helpers.h"
+
+#include <algorithm>
+
+namespace rq7 {
+
+namespace {
+
+bool isFieldEnd(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+
+void widen(TransientTable &t, int k)
+{
+    if (k >= t.ColCount - 1)
+        t.ColCount = k + 2;
+}
+
+} // namespace
+
+void newTransientTable(TransientTable &t, const TableCaptions &c)
+{
+    t.cells.clear();
+    t.RowCount = kTransientHeadRows;
+    t.ColCount = kTransientColumns;
+    t.title.clear();
+    t.linesLabel.clear();
+    t.cells.set(1, 0, QByteArray("Tr."));
+    LabelTransientRows(t, c);
+}
+
+QByteArray normalizedLineBreaks(const QByteArray &file)
+{
+    QByteArray out;
+    out.reserve(file.size() + file.size() / 16);
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        const char ch = file[i];
+        if (ch == '\r') {
+            out += "\r\n";
+            if (i + 1 < file.size() && file[i + 1] == '\n')
+                ++i;
+        } else if (ch == '\n') {
+            out += "\r\n";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+void LabelTransientRows(TransientTable &t, const TableCaptions &c)
+{
+    if (t.RowCount < kTransientHeadRows)
+        t.RowCount = kTransientHeadRows;
+    t.cells.set(0, 0, QByteArray("  ms"));
+    t.cells.set(0, 1, c.date);
+    t.cells.set(0, 2, c.time);
+    t.cells.set(0, 3, c.interval);
+    for (int r = kTransientHeadRows; r < t.RowCount; ++r)
+        t.cells.set(0, r, "  " + QByteArray::number(qint64(r - kTransientHeadRows) * 10));
+}
+
+bool ParseTransientText(TransientTable &t, const QByteArray &image, int typeCode, int rowCount,
+                        const TableCaptions &c)
+{
+    if (t.RowCount < kTransientHeadRows)
+        t.RowCount = kTransientHeadRows;
+    t.RowCount = rowCount;
+    const char *s = image.constData();
+    const qsizetype n = std::min<qsizetype>(image.size(), kTransientImageMax);
+    if (n == 0)
+        return false;
+
+    qsizetype pos = 0;
+    t.title.clear();
+    if (n >= 5 && image.startsWith("#####")) {
+        qsizetype end = 0;
+        while (end < n && !isFieldEnd(s[end]))
+            ++end;
+        t.title = QByteArray(s + 5, int(std::min<qsizetype>(end, kFieldMax) - 5));
+        pos = end;
+        while (pos < n && isFieldEnd(s[pos]))
+            ++pos;
+    }
+
+    int r = 0, k = 0;
+    while (pos < n) {
+        qsizetype fieldEnd = pos;
+        while (fieldEnd < n && !isFieldEnd(s[fieldEnd]))
+            ++fieldEnd;
+        const int length = int(std::min<qsizetype>(fieldEnd - pos, kFieldMax));
+        const char *field = s + pos;
+        // On to the next TAB or CR; a field the text ends in is not stored.
+        qsizetype p = pos;
+        while (p < n && s[p] != '\t' && s[p] != '\r')
+            ++p;
+        if (p >= n)
+            break;
+        if (s[p] == '\t' && ++p >= n)
+            break;
+        if (s[p] == '\r') {
+            if (++p >= n)
+                break;
+            if (length > 0) {
+                widen(t, k);
+                t.cells.set(k + 1, r, field, length);
+            }
+            while (p < n && (s[p] == '\r' || s[p] == '\n'))
+                ++p;
+            k = 0;
+            if (++r > kTransientRowsMax)
+                break;
+        } else {
+            widen(t, k);
+            if (length > 0)
+                t.cells.set(k + 1, r, field, length);
+            ++k;
+        }
+        pos = p;
+    }
+
+    t.RowCount = r > 0 ? r : kTransientHeadRows;
+    t.linesLabel = t.RowCount <= 3 ? QByteArray()
+                                   : QByteArray::number(t.RowCount - kTransientHeadRows) + ' ' + c.lines;
+    LabelTransientRows(t, c);
+    for (int col = 2; col <= 10; ++col)
+        t.cells.set(col, 0, "+" + QByteArray::number(col - 1));
+    const QByteArray head = t.cells.cell(1, 0);
+    if (head != "Tr.(bar)" && head != "Tr.(PSI)")
+        t.cells.set(1, 0, QByteArray("Tr."));
+    if (typeCode == 30)
+        t.cells.set(1, 0, QByteArray("Tr.(bar)"));
+    else if (typeCode == 31)
+        t.cells.set(1, 0, QByteArray("Tr.(PSI)"));
+    return true;
+}
+
+bool ComposeTransientText(TransientTable &t, QByteArray *image, std::size_t capacity)
+{
+    if (t.RowCount < kTransientHeadRows)
+        t.RowCount = kTransientHeadRows;
+    QByteArray out;
+    auto fits = [&](qsizetype more) { return std::size_t(out.size() + more) <= capacity; };
+    const QByteArray first = "#####" + t.title + '\r';
+    if (!fits(first.size()))
+        return false;
+    out.reserve(qsizetype(std::min<std::size_t>(capacity, std::size_t(t.RowCount) * 64 + 64)));
+    out += first;
+    for (int r = 0; r < t.RowCount; ++r) {
+        qsizetype line = 2;
+        for (int col = 1; col < t.ColCount; ++col)
+            line += t.cells.length(col, r) + 1;
+        if (!fits(line))
+            return false;
+        for (int col = 1; col < t.ColCount; ++col) {
+            out += t.cells.cell(col, r);
+            out += '\t';
+        }
+        out += "\t\r";
+    }
+    *image = out;
+    return true;
+}
+
+int PressureUnit(const TransientTable &t)
+{
+    const QByteArray head = t.cells.cell(1, 0);
+    if (head == "Tr.(bar)")
+        return 1;
+    if (head == "Tr.(PSI)")
+        return 2;
+    return 0;
+}
+
+TransientChart FillTransientChart(TransientTable &t, int pressureUnit)
+{
+    TransientChart chart;
+    if (!t.cells.isEmpty(1, 1)) {
+        chart.labelsSet = true;
+        chart.label1 = t.cells.cell(1, 1);
+        chart.label2 = t.cells.cell(1, 2);
+    }
+    const QByteArray interval = t.cells.cell(1, 3);
+    const int step = interval == "2000" ? 2 : interval == "5000" ? 5 : interval == "10000" ? 10 : 1;
+    if (t.RowCount < kTransientHeadRows)
+        t.RowCount = kTransientHeadRows;
+
+    chart.points.resize(kChartPoints);
+    QPointF last(0, 0);
+    int n = 0;
+    for (int p = 0; p + kTransientHeadRows < t.RowCount && n < kChartPoints; ++p) {
+        for (int k = 0; k < 10 && n < kChartPoints; ++k) {
+            if (t.cells.isEmpty(k + 1, p + kTransientHeadRows))
+                continue; // a gap in time: the next value keeps its own
+            bool ok = false;
+            const float y = float(scanFloat(t.cells.cell(k + 1, p + kTransientHeadRows), &ok));
+            const float x = float(double(qint64(p) * 10 + k) * step * 0.001);
+            last = QPointF(x, ok ? double(y) : last.y());
+            chart.points[n++] = last;
+        }
+    }
+    if (n == 0)
+        chart.points[n++] = QPointF(0, 0);
+    std::fill(chart.points.begin() + n, chart.points.end(), last);
+    if (pressureUnit == 1)
+        chart.axisTitle = "bar";
+    else if (pressureUnit == 2)
+        chart.axisTitle = "PSI";
+    return chart;
+}
+
+void convertTransientEU(TransientTable &t) { t.cells.replaceIn(1, t.ColCount - 1, 3, t.RowCount - 1, '.', ','); }
+
+void convertTransientUS(TransientTable &t) { t.cells.replaceIn(1, t.ColCount - 1, 3, t.RowCount - 1, ',', '.'); }
+
+} // namespace rq7
