@@ -36,18 +36,27 @@ std::optional<QByteArray> readSmallFile(const QString &name, qint64 maxBytes)
     return f.read(maxBytes);
 }
 
-bool writeWholeFile(const QString &name, const QByteArray &data)
+bool writeWholeFile(const QString &name, const QByteArray &data, QString *error)
 {
     QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly))
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(f.errorString());
     // A short write (full disk, size limit) is not always reported by
     // write() or commit(), so the size on disk is checked before the rename.
     if (f.write(data) != data.size() || !f.flush() || f.size() != data.size()) {
+        // The system's own words: the file's error, else the last one of the system.
+        const QString why = f.error() != QFileDevice::NoError ? f.errorString() : qt_error_string();
         f.cancelWriting();
-        return false;
+        return fail(why);
     }
-    return f.commit();
+    if (!f.commit())
+        return fail(f.errorString());
+    return true;
 }
 
 std::optional<WindowBounds> parseWindowPos(const QByteArray &data)

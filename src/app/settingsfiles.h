@@ -16,7 +16,7 @@ QList<QByteArray> scanTokens(const QByteArray &data, int maxTokens, int maxLen =
 // Reads up to maxBytes of a file relative to the current directory.
 std::optional<QByteArray> readSmallFile(const QString &name, qint64 maxBytes = 1 << 20);
 // Replaces the file's content as a whole: the old file stays if writing fails.
-bool writeWholeFile(const QString &name, const QByteArray &data);
+bool writeWholeFile(const QString &name, const QByteArray &data, QString *error = nullptr);
 
 struct WindowBounds {
     int top = 0;

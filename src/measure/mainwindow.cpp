@@ -233,8 +233,10 @@ void TForm1::buildMenu()
     addEntry(file, "Open2", QStringLiteral("Open data table"));
     addEntry(file, "Save2", QStringLiteral("Save data table"));
     file->addSeparator()->setObjectName(QStringLiteral("N4"));
-    addEntry(file, "Open1", QStringLiteral("Open Transient table"));
-    addEntry(file, "Save1", QStringLiteral("Save transient table"));
+    connect(addEntry(file, "Open1", QStringLiteral("Open Transient table")), &QAction::triggered, this,
+            [] { windows().TABLE1Form->OpenTXTClick1(); });
+    connect(addEntry(file, "Save1", QStringLiteral("Save transient table")), &QAction::triggered, this,
+            [] { windows().TABLE1Form->SaveTXTClick1(); });
     file->addSeparator()->setObjectName(QStringLiteral("N3"));
     addEntry(file, "Open3", QStringLiteral("Open menu table"));
     addEntry(file, "Save3", QStringLiteral("Save menu table"));

@@ -17,6 +17,8 @@
 #include "tables/currenttablewindow.h"
 #include "tables/transienttablewindow.h"
 
+#include <QLineEdit>
+
 namespace rq7 {
 namespace {
 
@@ -64,6 +66,16 @@ void createWindows()
     n.searchStopped = [rs = w.RSForm] { return rs->stopTicked(); };
     n.findDevice = [rs = w.RSForm] { return rs->ComFind(); };
     n.startPoll = [main = w.Form1] { main->startPoll(); };
+    TGForm1 *chart = w.GForm1;
+    QObject::connect(w.TABLE1Form, &TTABLE1Form::chartFilled, chart, &TGForm1::showChart);
+    QObject::connect(w.TABLE1Form, &TTABLE1Form::chartCleared, chart, &TGForm1::clearPoints);
+    QObject::connect(w.TABLE1Form, &TTABLE1Form::titleChanged, chart->Edit1, &QLineEdit::setText);
+    QObject::connect(w.TABLE1Form, &TTABLE1Form::chartWanted, chart, [chart] {
+        // Hidden and shown again: to the front, and restored when minimised.
+        chart->hide();
+        chart->showNormal();
+        chart->raise();
+    });
     Exchange::stopAllHook = StopTransferTimers;
     // Only now may the intro run: its end needs the whole set.
     w.Form0->startIntro();
