@@ -75,6 +75,7 @@ TTABLE1Form::TTABLE1Form()
     TBS->verticalHeader()->hide();
     TBS->horizontalHeader()->setDefaultSectionSize(65);
     TBS->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    TBS->verticalHeader()->setMinimumSectionSize(1);
     TBS->verticalHeader()->setDefaultSectionSize(16);
     TBS->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     TBS->setSelectionBehavior(QAbstractItemView::SelectRows);

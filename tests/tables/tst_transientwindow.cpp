@@ -1,0 +1,294 @@
+// The transient table window and its chart window, with the whole window
+// set under the offscreen platform; dialogs through the scripted prompt.
+#include "app/application.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
+#include "charts/transientchartwindow.h"
+#include "measure/mainwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/strictmessages.h"
+#include "support/testfiles.h"
+#include "tables/transienttablemodel.h"
+#include "tables/transienttablewindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QValueAxis>
+#include <QtTest>
+#include <memory>
+
+using namespace rq7;
+using namespace rq7test;
+
+namespace {
+
+const QByteArray kFile = "#####Pump 3\r\nTr.(bar)\t\r\n01.02.2003\t\r\n04:05:06\t\r\n2000\t\r\n"
+                         "1.5\t2\t3\t4\t5\t6\t7\t8\t9\t10\t\r\n11\t12\t\r\n";
+
+} // namespace
+
+class TstTransientWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedPrompt> prompt;
+    TTABLE1Form *w = nullptr;
+    TGForm1 *chart = nullptr;
+    QStringList opened;
+
+    void openFile(const QString &path)
+    {
+        prompt->files = {path};
+        w->OpenTXTClick1();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QDir::setCurrent(dir.path());
+        prompt = std::make_unique<ScriptedPrompt>();
+        createWindows();
+        windows().Form0->Timer1->stop();
+        w = windows().TABLE1Form;
+        chart = windows().GForm1;
+        TTABLE1Form::openDocument = [this](const QString &p) { opened << p; };
+    }
+    void init()
+    {
+        prompt->asked.clear();
+        prompt->answers.clear();
+        prompt->files.clear();
+    }
+    void cleanup() { QCOMPARE(prompt->unexpected, 0); }
+
+    // First, before anything is loaded.
+    void copyRightAfterStartUp()
+    {
+        QCOMPARE(chart->Series1->count(), 240000);
+        QCOMPARE(chart->Series1->at(239999), QPointF(0, 0));
+        w->CopyClick1();
+        const QString empty = QString(11, '\t') + '\r';
+        QCOMPARE(QApplication::clipboard()->text(), "#####\rTr." + empty + empty + empty + empty);
+        QCOMPARE(w->Lines->text(), QString("0 Lines"));
+    }
+
+    void designOfTheWindow()
+    {
+        QCOMPARE(w->windowTitle(), QString("Peak Pressure P1"));
+        QCOMPARE(w->Excel->text(), QString("Save to Excel"));
+        QCOMPARE(w->Excel->toolTip(), QString("Save data and open Excel"));
+        QCOMPARE(w->BitBtn1->toolTip(), QString("EU-nummer-Format"));
+        QCOMPARE(w->BitBtn2->parentWidget(), w->Panel3);
+        QVERIFY(!w->Edit->isVisible());
+        QCOMPARE(w->TBS->verticalHeader()->defaultSectionSize(), 16);
+        QCOMPARE(chart->windowTitle(), QString("Peak Pressure P1 Graphics"));
+        QCOMPARE(chart->size(), QSize(760, 600));
+        QCOMPARE(chart->Series1->pen().color(), QColor(255, 0, 255));
+        QCOMPARE(chart->axisX->titleText(), QString("sec"));
+    }
+
+    void openFillsTheTableAndTheChart()
+    {
+        putFile("in.tx1", kFile);
+        openFile("in.tx1");
+        QCOMPARE(prompt->fileRequests.last().title, QString("Open Table"));
+        QCOMPARE(prompt->fileRequests.last().defaultSuffix, QString("TX1"));
+        QCOMPARE(prompt->fileRequests.last().initialName, QString("*.TX1"));
+        QCOMPARE(w->Edit1->text(), QString("Pump 3"));
+        QCOMPARE(chart->Edit1->text(), QString("Pump 3"));
+        QCOMPARE(w->Lines->text(), QString("2 Lines"));
+        QAbstractItemModel *m = w->TBS->model();
+        QCOMPARE(m->rowCount(), 6);
+        QCOMPARE(m->index(4, 1).data().toString(), QString("1.5"));
+        QCOMPARE(m->index(5, 0).data().toString(), QString("  10"));
+        QCOMPARE(w->image().left(7), QByteArray("#####Pu"));
+        QVERIFY(w->image().contains("\r\n")); // loaded: CR LF
+        // The chart: 2 ms a value, pressure in bar.
+        QCOMPARE(chart->Series1->count(), 240000);
+        QCOMPARE(chart->Series1->at(11), QPointF(double(float(0.022)), 12));
+        QCOMPARE(chart->Series1->at(239999), QPointF(double(float(0.022)), 12));
+        QCOMPARE(chart->Label1->text(), QString("01.02.2003"));
+        QCOMPARE(chart->axisY->titleText(), QString("bar"));
+        QCOMPARE(chart->axisY->max(), 12.0);
+        QVERIFY(chart->isVisible());
+    }
+
+    void saveThenOpenGivesTheSameTable()
+    {
+        putFile("in.tx1", kFile);
+        openFile("in.tx1");
+        const QString path = dir.path() + "/out.TX1";
+        prompt->files = {path};
+        w->SaveTXTClick1();
+        QCOMPARE(prompt->fileRequests.last().title, QString("Save Table"));
+        QVERIFY(prompt->fileRequests.last().save);
+        const QByteArray saved = fileBytes(path);
+        QVERIFY(saved.startsWith("#####Pump 3\rTr.(bar)\t+1\t"));
+        QVERIFY(!saved.contains('\n')); // a file has CR line ends
+        QStringList before;
+        for (int r = 0; r < w->model()->rowCount(); ++r)
+            for (int c = 0; c < w->model()->columnCount(); ++c)
+                before << w->model()->index(r, c).data().toString();
+        w->DeleteClick1();
+        openFile(path);
+        QStringList after;
+        for (int r = 0; r < w->model()->rowCount(); ++r)
+            for (int c = 0; c < w->model()->columnCount(); ++c)
+                after << w->model()->index(r, c).data().toString();
+        QCOMPARE(after, before);
+        QCOMPARE(w->Edit1->text(), QString("Pump 3"));
+    }
+
+    void overwriteAnsweredNo()
+    {
+        const QString path = dir.path() + "/keep.tx1";
+        putFile(path, "old bytes");
+        prompt->files = {path};
+        prompt->answers = {Answer::No};
+        w->SaveTXTClick1();
+        QCOMPARE(prompt->asked.last().caption, QString("Data overwrite ?"));
+        QCOMPARE(prompt->asked.last().text, QDir::toNativeSeparators(path));
+        QCOMPARE(fileBytes(path), QByteArray("old bytes"));
+        prompt->files = {path};
+        prompt->answers = {Answer::Yes};
+        w->SaveTXTClick1();
+        QCOMPARE(fileBytes(path), w->image());
+    }
+
+    void aSaveThatCannotBeWritten()
+    {
+        prompt->files = {dir.path() + "/no/such/dir/x.tx1"};
+        w->SaveTXTClick1();
+        QCOMPARE(prompt->asked.size(), 1);
+        QCOMPARE(prompt->asked[0].icon, Icon::Critical);
+        QVERIFY(prompt->asked[0].text.contains("x.tx1"));
+    }
+
+    void openingWhatCannotBeRead()
+    {
+        putFile("in.tx1", kFile);
+        openFile("in.tx1");
+        openFile(dir.path() + "/gone.tx1");
+        QCOMPARE(prompt->asked.size(), 1);
+        QCOMPARE(prompt->asked[0].icon, Icon::Critical);
+        QCOMPARE(w->Edit1->text(), QString("Pump 3")); // nothing read
+        putFile("empty.tx1", QByteArray());
+        openFile("empty.tx1");
+        QCOMPARE(w->Edit1->text(), QString("Pump 3"));
+        QCOMPARE(w->model()->rowCount(), 4); // the row count given; the cells stay
+        QCOMPARE(w->table().cells.cell(1, 4), QByteArray("1.5"));
+    }
+
+    void deleteKeepsTitleAndHeaders()
+    {
+        putFile("in.tx1", kFile);
+        openFile("in.tx1");
+        chart->hide();
+        w->DeleteClick1();
+        QCOMPARE(w->Edit1->text(), QString("Pump 3"));
+        QAbstractItemModel *m = w->TBS->model();
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(m->index(0, 1).data().toString(), QString("Tr.(bar)"));
+        QCOMPARE(m->index(0, 10).data().toString(), QString("+9"));
+        QCOMPARE(m->index(1, 1).data().toString(), QString());
+        QCOMPARE(m->index(3, 1).data().toString(), QString());
+        QCOMPARE(w->Lines->text(), QString("0 Lines"));
+        QVERIFY(w->image().isEmpty());
+        QCOMPARE(chart->Series1->at(0), QPointF(0, 0));
+        QCOMPARE(chart->Series1->at(239999), QPointF(0, 0));
+        QVERIFY(!chart->isVisible()); // Delete does not show it
+    }
+
+    void saveToExcel()
+    {
+        putFile("in.tx1", kFile);
+        openFile("in.tx1");
+        putFile(dir.path() + "/Default.xls", "an older export");
+        opened.clear();
+        w->ExcelClick();
+        QVERIFY(prompt->asked.isEmpty()); // replaced without asking
+        QCOMPARE(fileBytes(dir.path() + "/Default.xls"), w->image());
+        QCOMPARE(opened, QStringList{QFileInfo(dir.path() + "/Default.xls").absoluteFilePath()});
+    }
+
+    void euAndUs()
+    {
+        putFile("in.tx1", kFile);
+        openFile("in.tx1");
+        w->BitBtn1Click1();
+        QCOMPARE(w->model()->index(4, 1).data().toString(), QString("1,5"));
+        QCOMPARE(w->model()->index(1, 1).data().toString(), QString("01.02.2003"));
+        w->BitBtn2Click1();
+        QCOMPARE(w->model()->index(4, 1).data().toString(), QString("1.5"));
+    }
+
+    void titleReachesTheChartAtOnce()
+    {
+        QTest::keyClicks(w->Edit1, "X");
+        QCOMPARE(chart->Edit1->text(), w->Edit1->text());
+    }
+
+    void columnWidthFollowsTheGrid()
+    {
+        w->show();
+        w->resize(827, 619); // the grid: 751 - 51 = 700 pixels
+        QCoreApplication::sendPostedEvents(w, QEvent::Resize);
+        QCOMPARE(w->TBS->width(), 700);
+        QCOMPARE(w->TBS->horizontalHeader()->defaultSectionSize(), 59);
+        QCOMPARE(w->SaveTXT->x(), 781 - 51); // the buttons keep to the right edge
+        w->resize(878, 619);
+        w->hide();
+    }
+
+    void graphicsAndCancel()
+    {
+        chart->hide();
+        w->show();
+        w->GraphVisibleClick1();
+        QVERIFY(chart->isVisible());
+        w->CancelBtnClick1();
+        QVERIFY(!w->isVisible());
+    }
+
+    void hoverMask()
+    {
+        w->show();
+        QCOMPARE(w->HoverMask(), 0);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w->Delete, &enter);
+        QApplication::sendEvent(w->Excel, &enter);
+        QCOMPARE(w->HoverMask(), 0x004 | 0x200);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w->Panel3, &move);
+        QCOMPARE(w->HoverMask(), 0);
+        w->hide();
+    }
+
+    void mainWindowMenuReachesTheWindow()
+    {
+        putFile("menu.tx1", kFile);
+        prompt->files = {"menu.tx1"};
+        windows().Form1->action("Open1")->trigger();
+        QCOMPARE(w->Edit1->text(), QString("Pump 3"));
+        prompt->files = {QString()};
+        windows().Form1->action("Save1")->trigger();
+        QCOMPARE(prompt->fileRequests.last().title, QString("Save Table"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    rq7::Rq7Application app(argc, argv);
+    TstTransientWindow t;
+    return rq7test::execStrict(&t, argc, argv);
+}
+#include "tst_transientwindow.moc"
