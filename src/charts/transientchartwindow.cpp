@@ -47,20 +47,25 @@ TGForm1::TGForm1()
     chart->setBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(false);
     chart->setAnimationOptions(QChart::NoAnimation);
-    Series1 = new QLineSeries;
-    Series1->setObjectName(QStringLiteral("Series1"));
     QPen pen(QColor(255, 0, 255));
     pen.setWidth(1);
+    Series1 = new QLineSeries(this);
+    Series1->setObjectName(QStringLiteral("Series1"));
     Series1->setPen(pen);
-    chart->addSeries(Series1);
+    Shown = new QLineSeries;
+    Shown->setObjectName(QStringLiteral("Shown"));
+    Shown->setPen(pen);
+    chart->addSeries(Shown);
     axisX = new QValueAxis;
     axisX->setTitleText(QStringLiteral("sec"));
     axisY = new QValueAxis;
     axisY->setTitleText(QStringLiteral("bar"));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
-    Series1->attachAxis(axisX);
-    Series1->attachAxis(axisY);
+    Shown->attachAxis(axisX);
+    Shown->attachAxis(axisY);
+    connect(axisX, &QValueAxis::rangeChanged, this, &TGForm1::redraw);
+    connect(chart, &QChart::plotAreaChanged, this, &TGForm1::redraw);
     Chart1 = new QChartView(chart, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(10, 50, 640, 500);
@@ -94,11 +99,53 @@ void TGForm1::scaleAxes(const QList<QPointF> &points)
     axisY->setRange(y0, y1);
 }
 
+void TGForm1::redraw()
+{
+    // Times never fall along the recording, so the visible range is found
+    // by binary search.
+    const QList<QPointF> &p = m_points;
+    const double from = axisX->min(), to = axisX->max();
+    auto lower = std::lower_bound(p.begin(), p.end(), from, [](const QPointF &a, double x) { return a.x() < x; });
+    auto upper = std::upper_bound(lower, p.end(), to, [](double x, const QPointF &a) { return x < a.x(); });
+    // One point on either side, so the line runs to the plot's edges.
+    const qsizetype i0 = std::max<qsizetype>(0, (lower - p.begin()) - 1);
+    const qsizetype i1 = std::min<qsizetype>(p.size(), (upper - p.begin()) + 1);
+    const int columns = std::max(1, int(Chart1->chart()->plotArea().width()));
+    QList<QPointF> out;
+    if (i1 - i0 <= 4 * qsizetype(columns)) {
+        out = p.mid(i0, i1 - i0);
+    } else {
+        out.reserve(4 * columns + 2);
+        const double span = std::max(to - from, 1e-12);
+        qsizetype i = i0;
+        while (i < i1) {
+            const int column = int(std::clamp((p[i].x() - from) / span * columns, -1.0, double(columns)));
+            qsizetype lo = i, hi = i, j = i;
+            while (j < i1 && int(std::clamp((p[j].x() - from) / span * columns, -1.0, double(columns))) == column) {
+                if (p[j].y() < p[lo].y())
+                    lo = j;
+                if (p[j].y() > p[hi].y())
+                    hi = j;
+                ++j;
+            }
+            // First, lowest and highest in the order they came, last.
+            qsizetype keep[4] = {i, std::min(lo, hi), std::max(lo, hi), j - 1};
+            for (int k = 0; k < 4; ++k)
+                if (k == 0 || keep[k] != keep[k - 1])
+                    out << p[keep[k]];
+            i = j;
+        }
+    }
+    Shown->replace(out);
+}
+
 void TGForm1::showChart(const TransientChart &c)
 {
     // One replace of the whole list: the fast path for a large series.
     Series1->replace(c.points);
+    m_points = c.points;
     scaleAxes(c.points);
+    redraw();
     if (c.labelsSet) {
         Label1->setText(QString::fromLatin1(c.label1));
         Label2->setText(QString::fromLatin1(c.label2));
@@ -111,7 +158,9 @@ void TGForm1::clearPoints()
 {
     const QList<QPointF> zeros(kChartPoints, QPointF(0, 0));
     Series1->replace(zeros);
+    m_points = zeros;
     scaleAxes(zeros);
+    redraw();
 }
 
 bool TGForm1::eventFilter(QObject *watched, QEvent *event)

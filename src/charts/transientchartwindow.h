@@ -1,7 +1,12 @@
 #pragma once
-// The transient chart window: one fast line series of 240000 points, pressure
+// The transient chart window: one line series of 240000 points, pressure
 // over time. The table fills it; a rubber band zooms the time axis, a
 // double click shows everything again.
+//
+// Series1 holds the 240000 points. What is drawn is Shown: the points of
+// the visible time range, thinned to the first, lowest, highest and last
+// point of each pixel column, so a paint costs the same for any size and
+// no peak is lost.
 #include "tables/transienttable.h"
 
 #include <QWidget>
@@ -22,7 +27,8 @@ public:
     TGForm1();
 
     QChartView *Chart1 = nullptr;
-    QLineSeries *Series1 = nullptr;
+    QLineSeries *Series1 = nullptr; // the recording, all 240000 points
+    QLineSeries *Shown = nullptr;   // what the plot draws of it
     QLineEdit *Edit1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -41,6 +47,9 @@ protected:
 
 private:
     void scaleAxes(const QList<QPointF> &points);
+    // Fills Shown from Series1 for the time axis' current range.
+    void redraw();
+    QList<QPointF> m_points;
 };
 
 } // namespace rq7

@@ -121,6 +121,37 @@ private slots:
         QVERIFY(chart->isVisible());
     }
 
+    void theDrawnLineKeepsEveryPeak()
+    {
+        QByteArray f = "Tr.(bar)\t\r\nd\t\r\nt\t\r\n1000\t\r\n";
+        for (int i = 0; i < 24000; ++i) {
+            for (int k = 0; k < 10; ++k)
+                f += (i == 12345 && k == 6 ? QByteArray("999") : i == 20000 && k == 1 ? QByteArray("-5") : QByteArray("100")) + '\t';
+            f += "\r\n";
+        }
+        putFile("peaks.tx1", f);
+        openFile("peaks.tx1");
+        chart->show();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(chart->Series1->count(), 240000);
+        auto extremes = [this] {
+            double lo = 1e9, hi = -1e9;
+            for (const QPointF &p : chart->Shown->points()) {
+                lo = std::min(lo, p.y());
+                hi = std::max(hi, p.y());
+            }
+            return qMakePair(lo, hi);
+        };
+        QVERIFY(chart->Shown->count() < 4 * 640 + 2); // a few points a pixel column
+        QCOMPARE(extremes(), qMakePair(-5.0, 999.0));
+        // Zoomed on the time axis: the points of that range, and the peak in it.
+        chart->axisX->setRange(123.4, 123.5);
+        QCOMPARE(extremes(), qMakePair(100.0, 999.0));
+        QVERIFY(chart->Shown->points().first().x() <= 123.4);
+        QVERIFY(chart->Shown->points().last().x() >= 123.5);
+        chart->hide();
+    }
+
     void saveThenOpenGivesTheSameTable()
     {
         putFile("in.tx1", kFile);

@@ -1,0 +1,96 @@
+// Opening a generated transient table through the table window's Open Txt
+// path (read, line breaks, parse, model reset, chart fill of 240000 points):
+// the time of the open and the process's peak memory. Each size runs in a
+// child process of its own, so the peaks do not mix.
+#include "app/application.h"
+#include "app/prompt.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
+#include "tables/transienttablewindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+class FilePrompt : public rq7::Prompt {
+public:
+    QString path;
+    rq7::Answer message(const QString &, const QString &, rq7::Icon, rq7::Buttons) override { return rq7::Answer::Ok; }
+    QString chooseFile(const rq7::FileRequest &) override { return path; }
+    bool setupPrinter(QPrinter &, const QString &) override { return false; }
+};
+
+long peakKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+int openOne(int rows)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    QByteArray f = "#####Bench\r\nTr.(bar)\t\r\n01.02.2003\t\r\n04:05:06\t\r\n1000\t\r\n";
+    f.reserve(qsizetype(rows) * 62 + 100);
+    for (int i = 0; i < rows; ++i) {
+        for (int k = 0; k < 10; ++k)
+            f += QByteArray::number(100 + (i * 10 + k) % 2500 * 0.1, 'f', 1) + '\t';
+        f += "\r\n";
+    }
+    const QString path = dir.filePath(QStringLiteral("big.tx1"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(f) != f.size())
+        return 1;
+    out.close();
+    f.clear();
+    f.squeeze();
+    FilePrompt prompt;
+    prompt.path = path;
+    rq7::setPrompt(&prompt);
+    rq7::createWindows();
+    rq7::windows().Form0->Timer1->stop();
+    rq7::TTABLE1Form *w = rq7::windows().TABLE1Form;
+    const long before = peakKiB();
+    QElapsedTimer t;
+    t.start();
+    w->OpenTXTClick1();
+    const double ms = t.nsecsElapsed() / 1e6;
+    // Again, with the windows already up, as every later open is.
+    t.restart();
+    w->OpenTXTClick1();
+    const double again = t.nsecsElapsed() / 1e6;
+    std::printf("open again %.1f ms\n", again);
+    std::printf("open %6d data rows (%5.1f MB file): %8.1f ms   peak memory %6.1f MB (%5.1f MB before the open)\n",
+                rows, QFileInfo(path).size() / 1e6, ms, peakKiB() / 1024.0, before / 1024.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1) {
+        rq7::Rq7Application app(argc, argv);
+        return openOne(atoi(argv[1]));
+    }
+    for (const char *rows : {"24000", "400001"}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        p.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(rows)});
+        p.waitForFinished(-1);
+    }
+    return 0;
+}
