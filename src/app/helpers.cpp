@@ -118,31 +118,8 @@ double scanFloat(const QString &text, bool *ok) { return scanFloat(text.toLatin1
 
 int scanInt(const QByteArray &text, bool *ok)
 {
-    std::size_t pos;
-    const std::string s = prepared(text, pos);
-    bool negative = false;
-    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
-        negative = s[pos] == '-';
-        ++pos;
-    }
-    long long v = 0;
-    std::size_t start = pos;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-        if (v <= static_cast<long long>(INT_MAX) + 1)
-            v = v * 10 + (s[pos] - '0');
-        ++pos;
-    }
-    if (ok)
-        *ok = pos > start;
-    if (pos == start)
-        return 0;
-    if (negative)
-        v = -v;
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
+    const qint64 v = scanInt64(text, ok);
+    return int(std::clamp<qint64>(v, INT_MIN, INT_MAX));
 }
 
 int scanInt(const QString &text, bool *ok) { return scanInt(text.toLatin1(), ok); }

@@ -55,26 +55,10 @@ class TstRecordView : public QObject {
     TMEMOForm *memo = nullptr;
     TForm1 *f1 = nullptr;
 
-    void tick()
-    {
-        settleLink(*sim);
-        clock->advance(kNormalByteWaitMs);
-        memo->Timer3Timer();
-    }
-    // The ticks of one step: a step waiting for a reply goes on until it came.
-    void step()
-    {
-        tick();
-        for (int n = 0; memo->view()->awaiting() && n < 100; ++n)
-            tick();
-    }
-    int run(int limit = 20000)
-    {
-        int n = 0;
-        while (memo->Timer3->isActive() && n++ < limit)
-            tick();
-        return n;
-    }
+    HandTicks ticks() { return HandTicks(*sim, *clock, [this] { memo->Timer3Timer(); }); }
+    void tick() { ticks().tick(); }
+    void step() { ticks().step(memo->view()); }
+    int run(int limit = 20000) { return ticks().run(memo->Timer3, limit); }
     int requestCount(const QByteArray &r) const { return int(sim->requests().count(r)); }
     void fillOld(int rows)
     {

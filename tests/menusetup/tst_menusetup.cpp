@@ -59,32 +59,11 @@ class TstMenuSetup : public QObject {
 
     std::unique_ptr<ManualClock> clock;
 
-    // One tick by hand, a byte time after the last: whatever the device
-    // answered to the last step has arrived and ended by then.
-    void tick(void (TMENUForm::*tick)())
-    {
-        settleLink(*sim);
-        clock->advance(kNormalByteWaitMs);
-        (menu->*tick)();
-    }
-    // The ticks of one step: a step that waits for a reply goes on over
-    // the next ticks until the reply has ended.
-    void step(Exchange *e, void (TMENUForm::*t)())
-    {
-        tick(t);
-        for (int n = 0; e->awaiting() && n < 100; ++n)
-            tick(t);
-    }
+    HandTicks ticks(void (TMENUForm::*t)()) { return HandTicks(*sim, *clock, [this, t] { (menu->*t)(); }); }
+    void tick(void (TMENUForm::*t)()) { ticks(t).tick(); }
+    void step(Exchange *e, void (TMENUForm::*t)()) { ticks(t).step(e); }
     // Runs a transfer timer's ticks by hand until the machine stops it.
-    int run(QTimer *timer, void (TMENUForm::*t)(), int limit = 1000)
-    {
-        int n = 0;
-        while (timer->isActive() && n < limit) {
-            tick(t);
-            ++n;
-        }
-        return n;
-    }
+    int run(QTimer *timer, void (TMENUForm::*t)(), int limit = 1000) { return ticks(t).run(timer, limit); }
 
     QStringList pageTexts() const
     {
