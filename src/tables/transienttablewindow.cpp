@@ -66,6 +66,42 @@ TTABLE1Form::TTABLE1Form()
     Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
     connect(Edit1, &QLineEdit::textChanged, this, &TTABLE1Form::Edit1Change);
 
+    buildGrid();
+    buildButtons();
+
+    Lines = new QLabel(this);
+    Lines->setObjectName(QStringLiteral("Lines"));
+    Lines->setFont(designFont("Arial", 13, true));
+    Lines->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    Lines->setText(QStringLiteral("0 ") + Msg("Msg14"));
+    for (const char *name : {"Bevel2", "Bevel1", "Bevel3", "Bevel4"}) {
+        auto *bevel = new QFrame(this);
+        bevel->setObjectName(QString::fromLatin1(name));
+        bevel->setFrameShape(QFrame::VLine);
+        bevel->setFrameShadow(QFrame::Sunken);
+        m_bevels << bevel;
+    }
+    Edit = new QPlainTextEdit(this);
+    Edit->setObjectName(QStringLiteral("Edit"));
+    Edit->hide();
+
+    connect(SaveTXT, &QPushButton::clicked, this, &TTABLE1Form::SaveTXTClick1);
+    connect(OpenTXT, &QPushButton::clicked, this, &TTABLE1Form::OpenTXTClick1);
+    connect(Excel, &QPushButton::clicked, this, &TTABLE1Form::ExcelClick);
+    connect(Copy, &QPushButton::clicked, this, &TTABLE1Form::CopyClick1);
+    connect(Delete, &QPushButton::clicked, this, &TTABLE1Form::DeleteClick1);
+    connect(BitBtn1, &QPushButton::clicked, this, &TTABLE1Form::BitBtn1Click1);
+    connect(BitBtn2, &QPushButton::clicked, this, &TTABLE1Form::BitBtn2Click1);
+    connect(GraphVisible, &QPushButton::clicked, this, &TTABLE1Form::GraphVisibleClick1);
+    connect(CancelBtn, &QPushButton::clicked, this, &TTABLE1Form::CancelBtnClick1);
+    // Print waits for the printing of tables and charts.
+
+    layoutControls();
+    LoadWindowPos(QStringLiteral("rq7cfg5.pos"), this);
+}
+
+void TTABLE1Form::buildGrid()
+{
     m_model = new TransientTableModel(m_table, this);
     TBS = new QTableView(this);
     TBS->setObjectName(QStringLiteral("TBS"));
@@ -83,7 +119,10 @@ TTABLE1Form::TTABLE1Form()
     TBS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TBS->setWordWrap(false);
     TBS->setAccessibleDescription(QStringLiteral("peak pressure table"));
+}
 
+void TTABLE1Form::buildButtons()
+{
     struct B {
         QPushButton **slot;
         const char *name;
@@ -126,36 +165,6 @@ TTABLE1Form::TTABLE1Form()
     }
     m_hover->addSurface(this);
     m_hover->addSurface(Panel3);
-
-    Lines = new QLabel(this);
-    Lines->setObjectName(QStringLiteral("Lines"));
-    Lines->setFont(designFont("Arial", 13, true));
-    Lines->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
-    Lines->setText(QStringLiteral("0 ") + Msg("Msg14"));
-    for (const char *name : {"Bevel2", "Bevel1", "Bevel3", "Bevel4"}) {
-        auto *bevel = new QFrame(this);
-        bevel->setObjectName(QString::fromLatin1(name));
-        bevel->setFrameShape(QFrame::VLine);
-        bevel->setFrameShadow(QFrame::Sunken);
-        m_bevels << bevel;
-    }
-    Edit = new QPlainTextEdit(this);
-    Edit->setObjectName(QStringLiteral("Edit"));
-    Edit->hide();
-
-    connect(SaveTXT, &QPushButton::clicked, this, &TTABLE1Form::SaveTXTClick1);
-    connect(OpenTXT, &QPushButton::clicked, this, &TTABLE1Form::OpenTXTClick1);
-    connect(Excel, &QPushButton::clicked, this, &TTABLE1Form::ExcelClick);
-    connect(Copy, &QPushButton::clicked, this, &TTABLE1Form::CopyClick1);
-    connect(Delete, &QPushButton::clicked, this, &TTABLE1Form::DeleteClick1);
-    connect(BitBtn1, &QPushButton::clicked, this, &TTABLE1Form::BitBtn1Click1);
-    connect(BitBtn2, &QPushButton::clicked, this, &TTABLE1Form::BitBtn2Click1);
-    connect(GraphVisible, &QPushButton::clicked, this, &TTABLE1Form::GraphVisibleClick1);
-    connect(CancelBtn, &QPushButton::clicked, this, &TTABLE1Form::CancelBtnClick1);
-    // Print waits for the printing of tables and charts.
-
-    layoutControls();
-    LoadWindowPos(QStringLiteral("rq7cfg5.pos"), this);
 }
 
 int TTABLE1Form::HoverMask() const

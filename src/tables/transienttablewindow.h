@@ -78,6 +78,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildGrid();
+    void buildButtons();
     void layoutControls();
     bool compose();
     void refreshChart();
