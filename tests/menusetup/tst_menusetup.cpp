@@ -59,7 +59,7 @@ class TstMenuSetup : public QObject {
 
     std::unique_ptr<ManualClock> clock;
 
-    HandTicks ticks(void (TMENUForm::*t)()) { return HandTicks(*sim, *clock, [this, t] { (menu->*t)(); }); }
+    HandTicks ticks(void (TMENUForm::*t)()) { return HandTicks(*sim, *clock, [m = menu, t] { std::invoke(t, m); }); }
     void tick(void (TMENUForm::*t)()) { ticks(t).tick(); }
     void step(Exchange *e, void (TMENUForm::*t)()) { ticks(t).step(e); }
     // Runs a transfer timer's ticks by hand until the machine stops it.
