@@ -1,22 +1,11 @@
 #include "tables/transienttable.h"
 
 #include "app/helpers.h"
+#include "tables/tabletext.h"
 
 #include <algorithm>
 
 namespace rq7 {
-
-namespace {
-
-bool isFieldEnd(char c) { return c == '\t' || c == '\r' || c == '\n'; }
-
-void widen(TransientTable &t, int k)
-{
-    if (k >= t.ColCount - 1)
-        t.ColCount = k + 2;
-}
-
-} // namespace
 
 void newTransientTable(TransientTable &t, const TableCaptions &c)
 {
@@ -66,59 +55,12 @@ bool ParseTransientText(TransientTable &t, const QByteArray &image, int typeCode
     if (t.RowCount < kTransientHeadRows)
         t.RowCount = kTransientHeadRows;
     t.RowCount = rowCount;
-    const char *s = image.constData();
-    const qsizetype n = std::min<qsizetype>(image.size(), kTransientImageMax);
-    if (n == 0)
+    static constexpr TextReadRules kRules{kTransientImageMax, kTransientRowsMax, false, true};
+    const TextReadResult read = readTableText(t.cells, t.ColCount, image, kRules);
+    if (!read.read)
         return false;
-
-    qsizetype pos = 0;
-    t.title.clear();
-    if (n >= 5 && image.startsWith("#####")) {
-        qsizetype end = 0;
-        while (end < n && !isFieldEnd(s[end]))
-            ++end;
-        t.title = QByteArray(s + 5, int(std::min<qsizetype>(end, kFieldMax) - 5));
-        pos = end;
-        while (pos < n && isFieldEnd(s[pos]))
-            ++pos;
-    }
-
-    int r = 0, k = 0;
-    while (pos < n) {
-        qsizetype fieldEnd = pos;
-        while (fieldEnd < n && !isFieldEnd(s[fieldEnd]))
-            ++fieldEnd;
-        const int length = int(std::min<qsizetype>(fieldEnd - pos, kFieldMax));
-        const char *field = s + pos;
-        // On to the next TAB or CR; a field the text ends in is not stored.
-        qsizetype p = pos;
-        while (p < n && s[p] != '\t' && s[p] != '\r')
-            ++p;
-        if (p >= n)
-            break;
-        if (s[p] == '\t' && ++p >= n)
-            break;
-        if (s[p] == '\r') {
-            if (++p >= n)
-                break;
-            if (length > 0) {
-                widen(t, k);
-                t.cells.set(k + 1, r, field, length);
-            }
-            while (p < n && (s[p] == '\r' || s[p] == '\n'))
-                ++p;
-            k = 0;
-            if (++r > kTransientRowsMax)
-                break;
-        } else {
-            widen(t, k);
-            if (length > 0)
-                t.cells.set(k + 1, r, field, length);
-            ++k;
-        }
-        pos = p;
-    }
-
+    t.title = read.title;
+    const int r = read.rows;
     t.RowCount = r > 0 ? r : kTransientHeadRows;
     t.linesLabel = t.RowCount <= 3 ? QByteArray()
                                    : QByteArray::number(t.RowCount - kTransientHeadRows) + ' ' + c.lines;
@@ -139,27 +81,8 @@ bool ComposeTransientText(TransientTable &t, QByteArray *image, std::size_t capa
 {
     if (t.RowCount < kTransientHeadRows)
         t.RowCount = kTransientHeadRows;
-    QByteArray out;
-    auto fits = [&](qsizetype more) { return std::size_t(out.size() + more) <= capacity; };
-    const QByteArray first = "#####" + t.title + '\r';
-    if (!fits(first.size()))
-        return false;
-    out.reserve(qsizetype(std::min<std::size_t>(capacity, std::size_t(t.RowCount) * 64 + 64)));
-    out += first;
-    for (int r = 0; r < t.RowCount; ++r) {
-        qsizetype line = 2;
-        for (int col = 1; col < t.ColCount; ++col)
-            line += t.cells.length(col, r) + 1;
-        if (!fits(line))
-            return false;
-        for (int col = 1; col < t.ColCount; ++col) {
-            out += t.cells.cell(col, r);
-            out += '\t';
-        }
-        out += "\t\r";
-    }
-    *image = out;
-    return true;
+    // Every cell of columns 1.. followed by TAB, then one more TAB.
+    return writeTableText(t.cells, t.title, t.RowCount, t.ColCount - 1, 1, capacity, image);
 }
 
 int PressureUnit(const TransientTable &t)

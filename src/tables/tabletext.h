@@ -1,0 +1,38 @@
+#pragma once
+// The text image of a table, shared by the transient and the current data
+// table: "#####" and a title, then one line a row, fields ended by TAB.
+// Where the two tables differ, the rules say so.
+#include "tables/cellstore.h"
+
+#include <QByteArray>
+#include <cstddef>
+
+namespace rq7 {
+
+inline constexpr int kTextFieldMax = 100; // characters a field keeps
+inline constexpr int kTextTitleMax = 95;  // characters the title keeps
+
+struct TextReadRules {
+    qsizetype imageMax;    // characters the reader takes
+    int lastRowIndex;      // reading stops once the row index passes this
+    bool emptyOverwrites;  // an empty field empties its cell
+    bool widens;           // a long line widens the table (else the fields land in hidden columns)
+};
+
+struct TextReadResult {
+    bool read = false; // false: the image was empty, nothing changed
+    int rows = 0;      // rows read
+    QByteArray title;
+};
+
+// Reads the image into the cells from row 0, column 1 on. colCount grows
+// when the rules let lines widen the table.
+TextReadResult readTableText(CellStore &cells, int &colCount, const QByteArray &image, const TextReadRules &rules);
+
+// "#####" title CR, then for each row the cells of columns 1..lastColumn
+// each followed by TAB, then `extraTabs` more TABs, then CR. False (image
+// untouched) when it would exceed capacity characters.
+bool writeTableText(const CellStore &cells, const QByteArray &title, int rowCount, int lastColumn, int extraTabs,
+                    std::size_t capacity, QByteArray *image);
+
+} // namespace rq7
