@@ -2,9 +2,11 @@
 // fields overwrite, no widening, column 8 written back), unit headers and
 // unit sets, limits, EU and US.
 #include "support/strictmessages.h"
+#include "tables/channelfill.h"
 #include "tables/currenttable.h"
 
 #include <QtTest>
+#include <memory>
 
 using namespace rq7;
 
@@ -166,6 +168,56 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(float, value);
         QCOMPARE(ReadLimitValue(text), value);
+    }
+
+    void channelFill()
+    {
+        CurrentTable t = created();
+        open(t, "h\t\r\nd1\tt1\t1\t\t3\r\nd2\tt2\t1,5\tx\t4\r\nd3\tt3\t2\t7\t5\r\n");
+        auto channels = std::make_unique<std::array<ChartChannel, kChannels>>();
+        ChannelSettings s;
+        s.maxText[0] = "12,5";
+        s.minText[0] = "";
+        s.maxText[2] = "abc";
+        // P1 checked: its points taken.
+        FillResult r = FillCurrentChannel(t, 0, s, *channels);
+        QVERIFY(r.draw);
+        QCOMPARE(r.label1, QByteArray("d1"));
+        QCOMPARE(r.label2, QByteArray("t1"));
+        const ChartChannel &p1 = (*channels)[0];
+        QCOMPARE(p1.count, 3);
+        QCOMPARE(p1.max, 12.5f);
+        QCOMPARE(p1.min, 0.0f);
+        QCOMPARE((*channels)[2].max, 0.0f);
+        QCOMPARE((*channels)[4].count, 3); // every channel's count
+        QCOMPARE(p1.y[1], 1.5f);
+        QCOMPARE(p1.x[2], 2.0f);
+        QCOMPARE(int(p1.valid[2]), 1);
+        // P2 unchecked: only the empty and unreadable cells change, to invalid.
+        ChartChannel &p2 = (*channels)[1];
+        p2.y[0] = p2.y[1] = p2.y[2] = 9;
+        p2.valid[0] = p2.valid[1] = p2.valid[2] = 1;
+        s.checked[1] = false;
+        FillCurrentChannel(t, 1, s, *channels);
+        QCOMPARE(int(p2.valid[0]), 0); // empty
+        QCOMPARE(int(p2.valid[1]), 0); // "x"
+        QCOMPARE(int(p2.valid[2]), 1);
+        QCOMPARE(p2.y[2], 9.0f);       // kept: the box is not checked
+        // A channel outside 0..4: nothing changes, nothing drawn.
+        QVERIFY(!FillCurrentChannel(t, 5, s, *channels).draw);
+        clearChannels(*channels);
+        QCOMPARE((*channels)[3].count, kChannelCapacity);
+        QCOMPARE(int((*channels)[0].valid[1]), 0);
+    }
+
+    void aTableTooLongForTheChart()
+    {
+        CurrentTable t = created();
+        t.RowCount = kChannelCapacity + 2; // more data rows than a channel holds
+        auto channels = std::make_unique<std::array<ChartChannel, kChannels>>();
+        (*channels)[0].count = 5;
+        QVERIFY(!FillCurrentChannel(t, 0, ChannelSettings(), *channels).draw);
+        QCOMPARE((*channels)[0].count, 5);
     }
 
     void euAndUs()

@@ -1,0 +1,51 @@
+#pragma once
+// The current data chart's five channel buffers and their filling from the
+// table. The drawing of the chart is separate; a fill says whether to draw.
+#include "tables/currenttable.h"
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace rq7 {
+
+inline constexpr int kChannels = 5;
+inline constexpr int kChannelCapacity = 140000;
+
+struct ChartChannel {
+    std::int32_t count = 0;
+    float min = 0;
+    float max = 0;
+    std::vector<float> x = std::vector<float>(kChannelCapacity);
+    std::vector<float> y = std::vector<float>(kChannelCapacity);
+    std::vector<std::uint8_t> valid = std::vector<std::uint8_t>(kChannelCapacity);
+};
+
+// The program's five buffers (P1, P2, T, Q/N, POW), allocated once.
+std::array<ChartChannel, kChannels> &ChartChannels();
+
+// What the chart window holds for each channel: its check box and its Max
+// and Min texts.
+struct ChannelSettings {
+    bool checked[kChannels] = {true, true, true, true, true};
+    QByteArray maxText[kChannels];
+    QByteArray minText[kChannels];
+};
+
+struct FillResult {
+    bool labelsSet = true;
+    QByteArray label1, label2; // date and time of the first sample
+    bool draw = false;         // false: the picture stays blank
+};
+
+// Fills channel c (0..4) from table column c + 3 and sets every channel's
+// count and limits. A table of more than 140000 data rows, or a channel
+// outside 0..4, leaves the buffers as they were and the picture blank.
+FillResult FillCurrentChannel(const CurrentTable &t, int c, const ChannelSettings &s,
+                              std::array<ChartChannel, kChannels> &channels);
+
+// Delete: every count 140000, every point 0 and invalid.
+void clearChannels(std::array<ChartChannel, kChannels> &channels);
+
+} // namespace rq7
