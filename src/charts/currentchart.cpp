@@ -1,0 +1,274 @@
+#include "charts/currentchart.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace rq7 {
+
+QColor channelColour(int k)
+{
+    static const QColor colours[kChannels] = {QColor(255, 0, 255), QColor(0, 128, 0), QColor(128, 0, 0),
+                                              QColor(0, 0, 128), QColor(255, 0, 0)};
+    return k >= 0 && k < kChannels ? colours[k] : QColor(0, 0, 0);
+}
+
+QString channelName(int unitSet, int k)
+{
+    static const char *const names[4][kChannels] = {{"P1", "P2", "T", "Q", "PW"},
+                                                     {"P1(bar)", "P2(bar)", "T(C)", "Q(l/min)", "PW(kW)"},
+                                                     {"P1(PSI)", "P2(PSI)", "T(F)", "Q(GPM)", "PW(HP)"},
+                                                     {"P1(PSI)", "P2(PSI)", "T(C)", "Q(GPM)", "PW(HP)"}};
+    if (unitSet < 0 || unitSet > 3 || k < 0 || k >= kChannels)
+        return {};
+    return QString::fromLatin1(names[unitSet][k]);
+}
+
+namespace {
+
+// Three numbers, each after the digits of the one before and any non-digits.
+void threeNumbers(const QByteArray &text, std::uint32_t out[3])
+{
+    const QByteArray t = text.left(99);
+    int i = 0;
+    for (int n = 0; n < 3; ++n) {
+        while (i < t.size() && !(t[i] >= '0' && t[i] <= '9'))
+            ++i;
+        std::uint32_t v = 0;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            v = v * 10 + std::uint32_t(t[i++] - '0'); // wraps as the device's unsigned numbers do
+        out[n] = v;
+    }
+}
+
+// A line without its end point, as the chart's lines are drawn.
+void line(QPainter &p, int x1, int y1, int x2, int y2) { p.drawLine(x1, y1, x2, y2); }
+
+QPen pen(const QColor &c, Qt::PenStyle style = Qt::SolidLine)
+{
+    QPen p(c);
+    p.setWidth(0); // cosmetic, one pixel
+    p.setCapStyle(Qt::FlatCap); // the end point itself is not set
+    if (style == Qt::DotLine)
+        p.setDashPattern({1, 1});
+    return p;
+}
+
+void text(QPainter &p, int x, int y, const QString &s)
+{
+    p.drawText(QRect(x, y, 4000, 400), Qt::AlignLeft | Qt::AlignTop, s);
+}
+
+} // namespace
+
+std::uint32_t timeToSeconds(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return 0;
+    std::uint32_t n[3];
+    threeNumbers(text, n);
+    return n[0] * 3600u + n[1] * 60u + n[2];
+}
+
+std::uint32_t dateToDays(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return 0;
+    static const std::uint32_t common[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static const std::uint32_t leap[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    std::uint32_t n[3];
+    threeNumbers(text, n);
+    const std::uint32_t d = n[0], m = n[1], y = n[2] % 2000u;
+    // A month outside 1..12 counts no days before it.
+    const std::uint32_t before = m >= 1 && m <= 12 ? (y % 4 == 0 ? leap : common)[m - 1] : 0;
+    return y * 365u + (y + 3u) / 4u + before + d;
+}
+
+std::uint32_t recordDurationSeconds(const QByteArray &firstDate, const QByteArray &firstTime,
+                                    const QByteArray &lastDate, const QByteArray &lastTime, int rowCount)
+{
+    if (rowCount < 2)
+        return 1000;
+    const std::uint32_t start = dateToDays(firstDate) * 86400u + timeToSeconds(firstTime);
+    const std::uint32_t end = dateToDays(lastDate) * 86400u + timeToSeconds(lastTime);
+    return end > start ? end - start : 1;
+}
+
+void drawScaleAxis(QPainter &p, int x, int top, int bottom)
+{
+    const int t = top * 10, b = bottom * 10;
+    const int step = (b - t + 25) / 50;
+    int last = top;
+    for (int i = 0; i <= 50; ++i) {
+        const int y = (t + i * step + 5) / 10;
+        if (i % 5 == 0)
+            line(p, x - 5, y, x + 6, y);
+        else
+            line(p, x - 2, y, x + 3, y);
+        last = y;
+    }
+    line(p, x, top, x, last);
+    line(p, x + 1, top, x + 1, last);
+}
+
+void drawTimeAxisAndGrid(QPainter &p, int left, int right, int top, int bottom, int labelRow, int steps,
+                         std::uint32_t seconds)
+{
+    const int L = left * 10, R = right * 10, T = top * 10, B = bottom * 10;
+    const int l = (L + 5) / 10, r = (R + 5) / 10, t = (T + 5) / 10, b = (B + 5) / 10;
+    const std::uint32_t q = steps > 0 ? seconds / std::uint32_t(steps) : 0;
+    const qint64 S = q > 0 ? qint64(steps) * q : qint64(seconds);
+    qint64 unit = 1000, count = S / 1000;
+    if (S <= 100) {
+        unit = 1;
+        count = S;
+    } else if (S <= 1000) {
+        unit = 10;
+        count = S / 10;
+    } else if (S <= 10000) {
+        unit = 100;
+        count = S / 100;
+    }
+    const QPen solid = p.pen();
+    QPen dotted = pen(solid.color(), Qt::DotLine);
+    p.setPen(dotted);
+    const int ystep = (B - T + 25) / 100;
+    for (int i = 0; i <= 100; i += 5) {
+        const int y = (T + i * ystep + 5) / 10;
+        line(p, l, y, r, y);
+    }
+    p.setPen(solid);
+    if (count == 0)
+        count = 1;
+    const qint64 xstep = (R - L + count / 2) / count;
+    // Past this many ticks they only paint over each other (a span of
+    // years); stopping keeps a nonsense date from holding the window.
+    const qint64 drawn = std::min<qint64>(count, kMaxTimeTicks);
+    for (qint64 i = 0; i <= drawn; ++i) {
+        const qint64 X = L + i * xstep;
+        const int x = int((X + 5) / 10);
+        if (i % 5 == 4 && X < R) {
+            line(p, x, b - 5, x, b + 6);
+            p.setPen(dotted);
+            line(p, x, t, x, b);
+            p.setPen(solid);
+            text(p, x, labelRow, QString::number((i + 1) * unit));
+        } else {
+            line(p, x, b - 2, x, b + 3);
+        }
+    }
+    line(p, l, b, r, b);
+    line(p, l, b + 1, r, b + 1);
+    const QPoint frame[5] = {{l, t}, {l, b}, {r, b}, {r, t}, {l, t}};
+    const QPoint outer[5] = {{l - 1, t - 1}, {l - 1, b + 1}, {r + 1, b + 1}, {r + 1, t - 1}, {l - 1, t - 1}};
+    for (int i = 0; i < 4; ++i) {
+        line(p, frame[i].x(), frame[i].y(), frame[i + 1].x(), frame[i + 1].y());
+        line(p, outer[i].x(), outer[i].y(), outer[i + 1].x(), outer[i + 1].y());
+    }
+}
+
+void drawChannelCurve(QPainter &p, const ChartChannel &ch, int left, int right, int top, int bottom)
+{
+    const int count = std::min(ch.count, kChannelCapacity);
+    if (count < 2)
+        return;
+    float lo = ch.min, hi = ch.max;
+    if (lo == hi) {
+        lo = 0;
+        hi = 100;
+    }
+    const double width = right - left, height = bottom - top;
+    // A run of drawable points is one polyline; a gap or a clipped point
+    // ends it, and the next run starts from where the pen was moved.
+    QList<QPoint> run;
+    run.reserve(4096);
+    for (int offset : {-1, 0}) {
+        run.clear();
+        for (int j = 0; j < count; ++j) {
+            bool clipped = false;
+            double xo = std::trunc(width * double(ch.x[j]) / double(count - 1));
+            if (!(xo >= 0)) {
+                xo = 0;
+                clipped = true;
+            } else if (xo > width) {
+                xo = width;
+                clipped = true;
+            }
+            float yo = float(height * (double(ch.y[j]) - lo) / (double(hi) - lo));
+            if (!(yo >= 0)) {
+                yo = 0;
+                clipped = true;
+            } else if (yo > float(height)) {
+                yo = float(height);
+                clipped = true;
+            }
+            const QPoint pt(left + int(xo), int(std::trunc(double(bottom) - yo)) + offset);
+            const bool draws = j > 0 && !clipped && ch.valid[j] && ch.valid[j - 1];
+            if (!draws) {
+                if (run.size() > 1)
+                    p.drawPolyline(run.constData(), int(run.size()));
+                run.clear();
+            }
+            run << pt;
+        }
+        if (run.size() > 1)
+            p.drawPolyline(run.constData(), int(run.size()));
+    }
+}
+
+void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
+                      const std::array<ChartChannel, kChannels> &channels)
+{
+    const int W = image.width(), H = image.height();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setPen(pen(Qt::black));
+    text(p, W * 90 / 100, H * 96 / 100, view.timeCaption + QStringLiteral(" = ") + QString::number(view.span) + 's');
+    text(p, W / 2, H / 100, view.title);
+
+    float extent = -1e-29f;
+    for (int k = 0; k < kChannels; ++k) {
+        if (!view.settings.checked[k])
+            continue;
+        const ChartChannel &ch = channels[k];
+        for (int j = 0; j < std::min(ch.count, kChannelCapacity); ++j)
+            if (ch.valid[j] && ch.x[j] > extent)
+                extent = ch.x[j];
+    }
+    if (extent < 1)
+        extent = 1;
+
+    const int LW = W * 3 / 11, gap = LW * 18 / 100, x0 = LW * 10 / 100;
+    for (int k = 0; k < kChannels; ++k)
+        if (view.settings.checked[k]) {
+            p.setPen(pen(channelColour(k)));
+            drawScaleAxis(p, x0 + k * gap, H * 8 / 100, H * 92 / 100);
+        }
+    for (int k = 0; k < kChannels; ++k)
+        if (view.settings.checked[k]) {
+            p.setPen(pen(channelColour(k)));
+            text(p, x0 + k * gap, H * 2 / 100, channelName(unitSet, k));
+        }
+    for (int k = 0; k < kChannels; ++k)
+        if (view.settings.checked[k]) {
+            p.setPen(pen(channelColour(k)));
+            text(p, x0 + k * gap, H * 5 / 100, QString::fromLatin1(view.settings.maxText[k]));
+        }
+    for (int k = 0; k < kChannels; ++k)
+        if (view.settings.checked[k]) {
+            p.setPen(pen(channelColour(k)));
+            text(p, x0 + k * gap, H * 93 / 100, QString::fromLatin1(view.settings.minText[k]));
+        }
+    const int L3 = W * 3 / 11, W8 = W * 8 / 11;
+    const int left = W8 / 100 + L3, right = W8 * 92 / 100 + L3, top = H * 8 / 100, bottom = H * 92 / 100;
+    p.setPen(pen(Qt::black));
+    drawTimeAxisAndGrid(p, left, right, top, bottom, H * 93 / 100, int(std::min<float>(extent, 2e9f)), view.span);
+    for (int k = 0; k < kChannels; ++k)
+        if (view.settings.checked[k]) {
+            p.setPen(pen(channelColour(k)));
+            drawChannelCurve(p, channels[k], left, right, top, bottom);
+        }
+}
+
+} // namespace rq7

@@ -1,0 +1,49 @@
+#pragma once
+// The current data chart, drawn with lines and texts in pixel coordinates
+// onto an image: a value scale per checked channel, the time axis with its
+// grid and frame, and the curves. Integer arithmetic in the order given,
+// tenths of a pixel where ticks must stay evenly spread.
+#include "tables/channelfill.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <array>
+
+class QPainter;
+
+namespace rq7 {
+
+inline constexpr qint64 kMaxTimeTicks = 100000;
+
+// The five channels' colours, P1 .. POW.
+QColor channelColour(int k);
+// The names drawn above the scales for a unit set (empty for an unknown one).
+QString channelName(int unitSet, int k);
+
+// "dd.mm.yyyy" / "hh:mm:ss" as the chart reads them: three numbers apart
+// from any non-digits; the year folds mod 2000.
+std::uint32_t dateToDays(const QByteArray &text);
+std::uint32_t timeToSeconds(const QByteArray &text);
+// The span from the first data row's date and time to the last's: 1000
+// with fewer than 2 rows, 1 when the end is not after the start.
+std::uint32_t recordDurationSeconds(const QByteArray &firstDate, const QByteArray &firstTime,
+                                    const QByteArray &lastDate, const QByteArray &lastTime, int rowCount);
+
+// What the chart window holds that the drawing reads.
+struct CurrentChartView {
+    ChannelSettings settings; // check boxes, Max and Min texts
+    QString title = QStringLiteral("Current Data Graphics");
+    QString timeCaption = QStringLiteral("Time");
+    std::uint32_t span = 1000; // recordDurationSeconds
+};
+
+void drawScaleAxis(QPainter &p, int x, int top, int bottom);
+void drawTimeAxisAndGrid(QPainter &p, int left, int right, int top, int bottom, int labelRow, int steps,
+                         std::uint32_t seconds);
+void drawChannelCurve(QPainter &p, const ChartChannel &ch, int left, int right, int top, int bottom);
+// The whole chart onto image (not cleared first).
+void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
+                      const std::array<ChartChannel, kChannels> &channels);
+
+} // namespace rq7
