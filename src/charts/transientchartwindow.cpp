@@ -95,8 +95,12 @@ void TGForm1::scaleAxes(const QList<QPointF> &points)
         x1 = x0 + 1;
     if (!std::isfinite(y0) || !std::isfinite(y1) || y1 <= y0)
         y1 = y0 + 1;
-    axisX->setRange(x0, x1);
     axisY->setRange(y0, y1);
+    // A new time range redraws through rangeChanged; the same one needs it here.
+    if (axisX->min() == x0 && axisX->max() == x1)
+        redraw();
+    else
+        axisX->setRange(x0, x1);
 }
 
 void TGForm1::redraw()
@@ -145,7 +149,6 @@ void TGForm1::showChart(const TransientChart &c)
     Series1->replace(c.points);
     m_points = c.points;
     scaleAxes(c.points);
-    redraw();
     if (c.labelsSet) {
         Label1->setText(QString::fromLatin1(c.label1));
         Label2->setText(QString::fromLatin1(c.label2));
@@ -160,7 +163,6 @@ void TGForm1::clearPoints()
     Series1->replace(zeros);
     m_points = zeros;
     scaleAxes(zeros);
-    redraw();
 }
 
 bool TGForm1::eventFilter(QObject *watched, QEvent *event)

@@ -46,6 +46,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Fits the axes to the points and draws them.
     void scaleAxes(const QList<QPointF> &points);
     // Fills Shown from Series1 for the time axis' current range.
     void redraw();

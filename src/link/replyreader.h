@@ -48,8 +48,6 @@ public:
 
     const QByteArray &bytes() const { return m_chunked ? m_all : m_bytes; }
     std::size_t size() const { return std::size_t(bytes().size()); }
-    // When the last byte came in (or the read began, before any byte).
-    qint64 lastByteAt() const { return m_last; }
 
 private:
     Status end(Status s, bool timedOut);

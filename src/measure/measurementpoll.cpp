@@ -28,14 +28,14 @@ void MeasurementPoll::step()
         ComOpen();
     if (m_state == PollState::Request) {
         ComWriteByte('D');
-        m_reader.startLine(kPollReplyMax, ReplyReader::kNoFirstLimit);
+        m_reader.startLine(kReplyMax, ReplyReader::kNoFirstLimit);
         m_countedUntil = l.now();
         m_state = PollState::Waiting;
         return;
     }
     if (!m_reader.active() && m_reader.size() == 0) {
         // Waiting without a request of ours (the phase was set from outside).
-        m_reader.startLine(kPollReplyMax, ReplyReader::kNoFirstLimit);
+        m_reader.startLine(kReplyMax, ReplyReader::kNoFirstLimit);
         m_countedUntil = l.now();
     }
     const ReplyReader::Status s = m_reader.poll();

@@ -18,7 +18,6 @@ namespace rq7 {
 enum class PollState { Request = 0, Waiting = 1, WaitingMore = 2 };
 
 inline constexpr int kPollTimeoutsPerTick = 10; // byte time-outs a waiting tick counts at most
-inline constexpr std::size_t kPollReplyMax = 102; // first byte + one line read
 
 class MeasurementPoll : public Exchange {
     Q_OBJECT

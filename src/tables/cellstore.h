@@ -21,10 +21,6 @@ public:
     // Replaces every byte `from` with `to` in the cells of the rectangle.
     void replaceIn(int firstColumn, int lastColumn, int firstRow, int lastRow, char from, char to);
 
-    int rowsHeld() const { return m_rows; }
-    int columnsHeld() const { return m_stride; }
-    std::size_t bytes() const { return m_arena.capacity() + m_slots.capacity() * sizeof(Slot); }
-
 private:
     struct Slot {
         std::uint32_t offset = 0;

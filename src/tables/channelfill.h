@@ -34,7 +34,6 @@ struct ChannelSettings {
 };
 
 struct FillResult {
-    bool labelsSet = true;
     QByteArray label1, label2; // date and time of the first sample
     bool draw = false;         // false: the picture stays blank
 };

@@ -23,7 +23,6 @@ struct CurrentTable {
     int ColCount = kCurrentColumns; // never changes
     QByteArray title;
     QByteArray linesLabel;
-    int fixedRows() const { return RowCount > 1 ? 1 : 0; }
 };
 
 // The table at creation: one row of headers.
