@@ -1,6 +1,7 @@
 #include "app/helpers.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -115,6 +116,17 @@ double scanFloat(const QByteArray &text, bool *ok)
 }
 
 double scanFloat(const QString &text, bool *ok) { return scanFloat(text.toLatin1(), ok); }
+
+float scanFloat32(const QByteArray &text, bool *ok)
+{
+    const double v = scanFloat(text, ok);
+    // A double outside the float range must not be converted as it is.
+    if (v > double(FLT_MAX))
+        return HUGE_VALF;
+    if (v < -double(FLT_MAX))
+        return -HUGE_VALF;
+    return float(v);
+}
 
 int scanInt(const QByteArray &text, bool *ok)
 {

@@ -37,6 +37,9 @@ QString formatLimit(double value);
 // ok (optional) tells whether anything was read.
 double scanFloat(const QByteArray &text, bool *ok = nullptr);
 double scanFloat(const QString &text, bool *ok = nullptr);
+// The same into a single-precision number, as "%f" stores it: beyond the
+// float range it saturates to infinity.
+float scanFloat32(const QByteArray &text, bool *ok = nullptr);
 int scanInt(const QByteArray &text, bool *ok = nullptr);
 int scanInt(const QString &text, bool *ok = nullptr);
 // The same for a 64-bit integer (saturating at its limits).

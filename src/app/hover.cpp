@@ -7,11 +7,20 @@ namespace rq7 {
 
 HoverGroup::HoverGroup(QWidget *window, bool raiseOnReset) : QObject(window), m_window(window), m_raise(raiseOnReset) {}
 
-void HoverGroup::addButton(QWidget *button)
+void HoverGroup::addButton(QWidget *button) { addButton(button, QColor(0, 0, 255), QColor(255, 0, 0)); }
+
+void HoverGroup::addButton(QWidget *button, const QColor &normal, const QColor &hovered)
 {
-    m_buttons << button;
-    button->setStyleSheet(QString::fromLatin1(kBlueCaption));
+    m_buttons.insert(button, {normal, hovered});
+    paint(button, false);
     button->installEventFilter(this);
+}
+
+void HoverGroup::paint(QWidget *button, bool hovered) const
+{
+    const Colours &c = m_buttons[button];
+    const QColor &colour = hovered ? c.hovered : c.normal;
+    button->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
 }
 
 void HoverGroup::addSurface(QWidget *surface)
@@ -27,13 +36,13 @@ bool HoverGroup::eventFilter(QObject *watched, QEvent *event)
     auto *w = qobject_cast<QWidget *>(watched);
     if (w && m_buttons.contains(w)) {
         if (event->type() == QEvent::Enter || (event->type() == QEvent::MouseMove && !m_flagged.contains(w))) {
-            w->setStyleSheet(QString::fromLatin1(kRedCaption));
+            paint(w, true);
             if (!m_flagged.contains(w))
                 m_flagged << w;
         }
     } else if (w && event->type() == QEvent::MouseMove && !m_flagged.isEmpty()) {
         for (QWidget *b : std::as_const(m_flagged))
-            b->setStyleSheet(QString::fromLatin1(kBlueCaption));
+            paint(b, false);
         m_flagged.clear();
         if (m_raise) {
             m_window->show();

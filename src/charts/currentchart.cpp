@@ -8,9 +8,7 @@ namespace rq7 {
 
 QColor channelColour(int k)
 {
-    static const QColor colours[kChannels] = {QColor(255, 0, 255), QColor(0, 128, 0), QColor(128, 0, 0),
-                                              QColor(0, 0, 128), QColor(255, 0, 0)};
-    return k >= 0 && k < kChannels ? colours[k] : QColor(0, 0, 0);
+    return k >= 0 && k < kChannels ? QColor::fromRgb(QRgb(kChannelRgb[k])) : QColor(0, 0, 0);
 }
 
 QString channelName(int unitSet, int k)
@@ -269,6 +267,22 @@ void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
             p.setPen(pen(channelColour(k)));
             drawChannelCurve(p, channels[k], left, right, top, bottom);
         }
+}
+
+FillResult refillCurrentChart(QImage &image, const CurrentTable &t, CurrentChartView view,
+                              std::array<ChartChannel, kChannels> &channels)
+{
+    FillResult r;
+    for (int c = 0; c < kChannels; ++c)
+        r = FillCurrentChannel(t, c, view.settings, channels);
+    image.fill(Qt::white);
+    if (!r.draw)
+        return r;
+    const int last = t.RowCount - 1;
+    view.span = recordDurationSeconds(t.cells.cell(1, 1), t.cells.cell(2, 1), t.cells.cell(1, last),
+                                      t.cells.cell(2, last), t.RowCount);
+    drawCurrentChart(image, UnitSet(t), view, channels);
+    return r;
 }
 
 } // namespace rq7

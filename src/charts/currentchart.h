@@ -46,4 +46,11 @@ void drawChannelCurve(QPainter &p, const ChartChannel &ch, int left, int right, 
 void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
                       const std::array<ChartChannel, kChannels> &channels);
 
+// A refill: FillCurrentChannel for channels 0..4 with the table's unit
+// set, each of which would clear the picture and draw it again. Only the
+// last picture is ever seen, so the buffers are filled first and the
+// picture is cleared and drawn once; view.span is taken from the table.
+FillResult refillCurrentChart(QImage &image, const CurrentTable &t, CurrentChartView view,
+                              std::array<ChartChannel, kChannels> &channels);
+
 } // namespace rq7

@@ -1,13 +1,59 @@
 #pragma once
-// The current data chart window.
+// The current data chart window: the self-drawn chart picture, the five
+// channel boxes with their Max and Min edits, and the scale limits kept in
+// "Maxminset.set". The table is handed in when the window set is built;
+// until then a refill does nothing.
+#include "charts/currentchart.h"
+
+#include <QImage>
 #include <QWidget>
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace rq7 {
+
+class HoverGroup;
 
 class TGForm2 : public QWidget {
     Q_OBJECT
 public:
     TGForm2();
+
+    QWidget *Image1 = nullptr; // shows picture()
+    QLineEdit *Edit1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QCheckBox *Graph[kChannels] = {};   // Graph1..Graph5
+    QLineEdit *MaxEdit[kChannels] = {}; // Edit2, Edit4, .. Edit10
+    QLineEdit *MinEdit[kChannels] = {}; // Edit3, Edit5, .. Edit11
+    QLabel *MaxLabel[kChannels] = {};   // Label3, Label5, .. Label11
+    QLabel *MinLabel[kChannels] = {};   // Label4, Label6, .. Label12
+    QPushButton *Print = nullptr;
+    HoverGroup *hover = nullptr;
+
+    const QImage &picture() const { return m_picture; }
+    void setTable(const CurrentTable *table) { m_table = table; }
+    // What the drawing reads of this window.
+    CurrentChartView view() const;
+
+    void saveMaxMinSettings();
+    void loadMaxMinSettings();
+
+public slots:
+    void refillChart(); // Graph1Click
+    // A Max (or Min) label's click: the column's extreme into the edit.
+    void fillLimit(int channel, bool max);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void limitEntered();
+    const CurrentTable *m_table = nullptr;
+    QImage m_picture;
 };
 
 } // namespace rq7

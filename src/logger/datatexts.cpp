@@ -88,7 +88,7 @@ public:
         QByteArray t;
         if (!next(&t))
             return false;
-        *v = float(scanFloat(t));
+        *v = scanFloat32(t);
         return true;
     }
 

@@ -230,8 +230,10 @@ void TForm1::buildMenu()
     addSpacer(nullptr);
 
     QMenu *file = sub("File", QStringLiteral("&File"));
-    addEntry(file, "Open2", QStringLiteral("Open data table"));
-    addEntry(file, "Save2", QStringLiteral("Save data table"));
+    connect(addEntry(file, "Open2", QStringLiteral("Open data table")), &QAction::triggered, this,
+            [] { windows().TABLE2Form->OpenTXTClick2(); });
+    connect(addEntry(file, "Save2", QStringLiteral("Save data table")), &QAction::triggered, this,
+            [] { windows().TABLE2Form->SaveTXTClick2(); });
     file->addSeparator()->setObjectName(QStringLiteral("N4"));
     connect(addEntry(file, "Open1", QStringLiteral("Open Transient table")), &QAction::triggered, this,
             [] { windows().TABLE1Form->OpenTXTClick1(); });

@@ -217,7 +217,7 @@ void ControlsToParams(MenuPage *page)
         if (p[e] < 0)
             p[e] = 0.0f;
     for (int i = 0; i < 12; ++i)
-        p[i] = float(scanFloat(page->Field[i]->text().left(199)));
+        p[i] = scanFloat32(page->Field[i]->text().left(199).toLatin1());
 }
 
 } // namespace rq7

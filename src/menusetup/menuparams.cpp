@@ -75,7 +75,7 @@ void SetFileReader::apply(MenuArray &p) const
     for (int i = 0; i < kSetEntries; ++i) {
         const QByteArray &t = i < m_count ? m_tokens[i] : (i == m_count ? last : QByteArray());
         if (!t.isEmpty())
-            p[i] = float(scanFloat(t));
+            p[i] = scanFloat32(t);
     }
 }
 

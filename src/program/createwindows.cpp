@@ -66,16 +66,23 @@ void createWindows()
     n.searchStopped = [rs = w.RSForm] { return rs->stopTicked(); };
     n.findDevice = [rs = w.RSForm] { return rs->ComFind(); };
     n.startPoll = [main = w.Form1] { main->startPoll(); };
+    // Hidden and shown again: to the front, and restored when minimised.
+    auto bringUp = [](QWidget *chart) {
+        chart->hide();
+        chart->showNormal();
+        chart->raise();
+    };
     TGForm1 *chart = w.GForm1;
     QObject::connect(w.TABLE1Form, &TTABLE1Form::chartFilled, chart, &TGForm1::showChart);
     QObject::connect(w.TABLE1Form, &TTABLE1Form::chartCleared, chart, &TGForm1::clearPoints);
     QObject::connect(w.TABLE1Form, &TTABLE1Form::titleChanged, chart->Edit1, &QLineEdit::setText);
-    QObject::connect(w.TABLE1Form, &TTABLE1Form::chartWanted, chart, [chart] {
-        // Hidden and shown again: to the front, and restored when minimised.
-        chart->hide();
-        chart->showNormal();
-        chart->raise();
-    });
+    QObject::connect(w.TABLE1Form, &TTABLE1Form::chartWanted, chart, [=] { bringUp(chart); });
+    TGForm2 *chart2 = w.GForm2;
+    chart2->setTable(&w.TABLE2Form->table());
+    QObject::connect(w.TABLE2Form, &TTABLE2Form::chartRefill, chart2, &TGForm2::refillChart);
+    QObject::connect(w.TABLE2Form, &TTABLE2Form::chartHideWanted, chart2, &QWidget::hide);
+    QObject::connect(w.TABLE2Form, &TTABLE2Form::titleChanged, chart2->Edit1, &QLineEdit::setText);
+    QObject::connect(w.TABLE2Form, &TTABLE2Form::chartWanted, chart2, [=] { bringUp(chart2); });
     Exchange::stopAllHook = StopTransferTimers;
     // Only now may the intro run: its end needs the whole set.
     w.Form0->startIntro();

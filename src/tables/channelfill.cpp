@@ -30,7 +30,7 @@ FillResult FillCurrentChannel(const CurrentTable &t, int c, const ChannelSetting
     for (int j = 0; j < n; ++j) {
         const QByteArray cell = t.cells.cell(c + 3, j + 1);
         bool ok = false;
-        const float v = cell.isEmpty() ? 0.0f : float(scanFloat(cell, &ok));
+        const float v = cell.isEmpty() ? 0.0f : scanFloat32(cell, &ok);
         if (!ok) {
             ch.valid[j] = 0;
         } else if (s.checked[c]) {
@@ -41,6 +41,30 @@ FillResult FillCurrentChannel(const CurrentTable &t, int c, const ChannelSetting
     }
     r.draw = true;
     return r;
+}
+
+float findColumnExtreme(const CurrentTable &t, bool max, int k, std::array<ChartChannel, kChannels> &channels)
+{
+    float best = max ? -1e29f : 1e29f;
+    if (k >= 0 && k < kChannels) {
+        for (int r = 1; r < t.RowCount; ++r) {
+            const QByteArray cell = t.cells.cell(k + 3, r).left(255);
+            bool ok = false;
+            const float v = cell.isEmpty() ? 0.0f : scanFloat32(cell, &ok);
+            if (!ok) {
+                if (r - 1 < kChannelCapacity)
+                    channels[k].valid[r - 1] = 0;
+                continue;
+            }
+            if (max ? v > best : v < best)
+                best = v;
+        }
+    }
+    if (max && best < -1e28f)
+        return 100;
+    if (!max && best > 1e28f)
+        return 0;
+    return best;
 }
 
 void clearChannels(std::array<ChartChannel, kChannels> &channels)

@@ -12,6 +12,9 @@ namespace rq7 {
 
 inline constexpr int kChannels = 5;
 inline constexpr int kChannelCapacity = 140000;
+// The channels' colours as 0xRRGGBB: P1 fuchsia, P2 green, T maroon, Q/N
+// navy, POW red. The chart, its check boxes and the table's cells use them.
+inline constexpr unsigned kChannelRgb[kChannels] = {0xFF00FF, 0x008000, 0x800000, 0x000080, 0xFF0000};
 
 struct ChartChannel {
     std::int32_t count = 0;
@@ -43,6 +46,11 @@ struct FillResult {
 // outside 0..4, leaves the buffers as they were and the picture blank.
 FillResult FillCurrentChannel(const CurrentTable &t, int c, const ChannelSettings &s,
                               std::array<ChartChannel, kChannels> &channels);
+
+// The largest (max) or smallest value of channel k's table column, as the
+// chart window's Max and Min labels fill their edits: 100 or 0 when the
+// column holds no number. Unreadable cells clear their point's valid flag.
+float findColumnExtreme(const CurrentTable &t, bool max, int k, std::array<ChartChannel, kChannels> &channels);
 
 // Delete: every count 140000, every point 0 and invalid.
 void clearChannels(std::array<ChartChannel, kChannels> &channels);

@@ -87,8 +87,8 @@ float ReadLimitValue(const QByteArray &text)
     if (text.isEmpty())
         return 0;
     bool ok = false;
-    const double v = scanFloat(text, &ok);
-    return ok ? float(v) : 0.0f;
+    const float v = scanFloat32(text, &ok);
+    return ok ? v : 0.0f;
 }
 
 void convertCurrentEU(CurrentTable &t) { t.cells.replaceIn(3, t.ColCount - 1, 1, t.RowCount - 1, '.', ','); }

@@ -1,13 +1,50 @@
 #pragma once
-// The current data table window.
-#include <QWidget>
+// The current data table window: the twin of the transient table window
+// over the current data table, with channel-coloured cells. The chart
+// window fills its picture from this table when asked through the signals
+// (connected when the window set is built).
+#include "tables/currenttable.h"
+#include "tables/tablewindow.h"
 
 namespace rq7 {
 
-class TTABLE2Form : public QWidget {
+class TTABLE2Form : public TableWindow {
     Q_OBJECT
 public:
     TTABLE2Form();
+
+    CurrentTable &table() { return m_table; }
+
+signals:
+    void chartRefill();     // fill the five channels, draw, and show the chart
+    void chartHideWanted(); // too few rows for a chart
+
+public slots:
+    void SaveTXTClick2() { saveTxt(); }
+    void OpenTXTClick2() { openTxt(); }
+    void CopyClick2() { copyTable(); }
+    void DeleteClick2() { deleteTable(); }
+    void GraphVisibleClick2() { showGraphics(); }
+    void CancelBtnClick2() { hide(); }
+
+protected:
+    bool readImage(const QByteArray &image, int typeCode, int rowCount) override;
+    bool writeImage(QByteArray *image) override;
+    void emptyTable() override;
+    void convert(bool eu) override;
+    void setTitle(const QByteArray &title) override { m_table.title = title; }
+    QByteArray title() const override { return m_table.title; }
+    QByteArray linesLabel() const override { return m_table.linesLabel; }
+    int columns() const override { return m_table.ColCount; }
+    int openTypeCode() const override { return 29; }
+    int headRows() const override { return 1; }
+    void tableRead() override { refreshChart(); }
+    void tableWritten() override { refreshChart(); }
+    void tableDeleted() override;
+
+private:
+    void refreshChart();
+    CurrentTable m_table;
 };
 
 } // namespace rq7

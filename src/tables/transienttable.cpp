@@ -116,7 +116,7 @@ TransientChart FillTransientChart(TransientTable &t, int pressureUnit)
             if (t.cells.isEmpty(k + 1, p + kTransientHeadRows))
                 continue; // a gap in time: the next value keeps its own
             bool ok = false;
-            const float y = float(scanFloat(t.cells.cell(k + 1, p + kTransientHeadRows), &ok));
+            const float y = scanFloat32(t.cells.cell(k + 1, p + kTransientHeadRows), &ok);
             const float x = float(double(qint64(p) * 10 + k) * step * 0.001);
             last = QPointF(x, ok ? double(y) : last.y());
             chart.points[n++] = last;

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace rq7;
@@ -33,6 +35,204 @@ int gridColumns(const Chart &c)
         if (c.at(x, kTop + 10) != Qt::white || c.at(x, kTop + 11) != Qt::white)
             ++n;
     return n;
+}
+
+
+// The reference picture, set pixel by pixel from the geometry rules alone.
+void plot(QImage &img, int x, int y, QRgb c)
+{
+    if (img.rect().contains(x, y))
+        img.setPixel(x, y, c);
+}
+
+// Bresenham over the pixels of a level, upright or 45 degree line. Qt walks
+// a line from its lower end along the major axis (x on a tie) and leaves out
+// the higher end: the end point for a line drawn rightwards or downwards,
+// the start point for one drawn leftwards or upwards.
+void segment(QImage &img, int x1, int y1, int x2, int y2, QRgb c)
+{
+    const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    if (alongX ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    while (x1 != x2 || y1 != y2) {
+        plot(img, x1, y1, c);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+// A horizontal or vertical {1, 1} dotted line: every other pixel from the start.
+void dotted(QImage &img, int x1, int y1, int x2, int y2, QRgb c)
+{
+    const int sx = x2 > x1 ? 1 : 0, sy = y2 > y1 ? 1 : 0;
+    for (int n = 0; x1 + n * sx < x2 || y1 + n * sy < y2; n += 2)
+        plot(img, x1 + n * sx, y1 + n * sy, c);
+}
+
+void scaleRef(QImage &img, int x, int top, int bottom, QRgb c)
+{
+    const int T = top * 10, Bt = bottom * 10, step = (Bt - T + 25) / 50;
+    int y = top;
+    for (int i = 0; i <= 50; ++i) {
+        y = (T + i * step + 5) / 10;
+        const int half = i % 5 == 0 ? 5 : 2;
+        segment(img, x - half, y, x + half + 1, y, c);
+    }
+    segment(img, x, top, x, y, c);
+    segment(img, x + 1, top, x + 1, y, c);
+}
+
+struct Label {
+    int x;
+    QString text;
+};
+
+// Draws the time axis, grid and frame; returns the labels it would write.
+QList<Label> timeAxisRef(QImage &img, int l, int r, int t, int b, int steps, uint seconds)
+{
+    const QRgb k = qRgb(0, 0, 0);
+    const int L = l * 10, R = r * 10, T = t * 10, Bt = b * 10;
+    const qint64 q = seconds / steps;
+    const qint64 S = q > 0 ? steps * q : qint64(seconds);
+    qint64 unit = 1000, count = S / 1000;
+    if (S <= 100) {
+        unit = 1;
+        count = S;
+    } else if (S <= 1000) {
+        unit = 10;
+        count = S / 10;
+    } else if (S <= 10000) {
+        unit = 100;
+        count = S / 100;
+    }
+    const int ystep = (Bt - T + 25) / 100;
+    for (int i = 0; i <= 100; i += 5) {
+        const int y = (T + i * ystep + 5) / 10;
+        dotted(img, l, y, r, y, k);
+    }
+    if (count == 0)
+        count = 1;
+    const qint64 xstep = (R - L + count / 2) / count;
+    QList<Label> labels;
+    for (qint64 i = 0; i <= count; ++i) {
+        const qint64 X = L + i * xstep;
+        const int x = int((X + 5) / 10);
+        if (i % 5 == 4 && X < R) {
+            segment(img, x, b - 5, x, b + 6, k);
+            dotted(img, x, t, x, b, k);
+            labels.append({x, QString::number((i + 1) * unit)});
+        } else {
+            segment(img, x, b - 2, x, b + 3, k);
+        }
+    }
+    segment(img, l, b, r, b, k);
+    segment(img, l, b + 1, r, b + 1, k);
+    for (int d : {0, 1}) {
+        const QPoint c[5] = {{l - d, t - d}, {l - d, b + d}, {r + d, b + d}, {r + d, t - d}, {l - d, t - d}};
+        for (int i = 0; i < 4; ++i)
+            segment(img, c[i].x(), c[i].y(), c[i + 1].x(), c[i + 1].y(), k);
+    }
+    return labels;
+}
+
+void curveRef(QImage &img, const ChartChannel &ch, QRgb c)
+{
+    if (ch.count < 2)
+        return;
+    double lo = ch.min, hi = ch.max;
+    if (lo == hi) {
+        lo = 0;
+        hi = 100;
+    }
+    const int width = kRight - kLeft, height = kBottom - kTop;
+    for (int offset : {-1, 0}) {
+        QPoint pen;
+        for (int j = 0; j < ch.count; ++j) {
+            bool clipped = false;
+            double xo = std::trunc(width * double(ch.x[j]) / (ch.count - 1));
+            if (xo < 0 || xo > width) {
+                xo = std::clamp(xo, 0.0, double(width));
+                clipped = true;
+            }
+            float yo = float(height * (ch.y[j] - lo) / (hi - lo));
+            if (yo < 0 || yo > float(height)) {
+                yo = std::clamp(yo, 0.0f, float(height));
+                clipped = true;
+            }
+            const QPoint pt(kLeft + int(xo), int(std::trunc(kBottom - yo)) + offset);
+            if (j > 0 && !clipped && ch.valid[j] && ch.valid[j - 1])
+                segment(img, pen.x(), pen.y(), pt.x(), pt.y(), c);
+            pen = pt;
+        }
+    }
+}
+
+void setPoints(ChartChannel &ch, float lo, float hi, std::initializer_list<std::array<float, 3>> points)
+{
+    ch.min = lo;
+    ch.max = hi;
+    ch.count = 0;
+    for (const auto &pt : points) {
+        ch.x[ch.count] = pt[0];
+        ch.y[ch.count] = pt[1];
+        ch.valid[ch.count] = pt[2] != 0;
+        ++ch.count;
+    }
+}
+
+void drawText(QImage &img, int x, int y, const QString &s, const QColor &c)
+{
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setPen(c);
+    p.drawText(QRect(x, y, 4000, 400), Qt::AlignLeft | Qt::AlignTop, s);
+}
+
+// Where a text written at (x, y) puts ink, one pixel wider all round.
+QRect inkBox(int x, int y, const QString &s)
+{
+    QImage img(W, H, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    drawText(img, x, y, s, Qt::black);
+    QRect box;
+    const QRect near = QRect(x - 10, y - 10, 400, 80) & img.rect();
+    for (int py = near.top(); py <= near.bottom(); ++py)
+        for (int px = near.left(); px <= near.right(); ++px)
+            if ((img.pixel(px, py) & 0xffffff) != 0xffffff)
+                box |= QRect(px, py, 1, 1);
+    return box.adjusted(-1, -1, 1, 1);
+}
+
+// Differences inside region (or outside every box of masks), listed for a failure.
+QString differences(const QImage &a, const QImage &b, const QRect &region, const QList<QRect> &masks, bool inside)
+{
+    int n = 0;
+    QStringList first;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const bool masked = std::any_of(masks.begin(), masks.end(), [&](const QRect &m) { return m.contains(x, y); });
+            if (masked != inside || (a.pixel(x, y) & 0xffffff) == (b.pixel(x, y) & 0xffffff))
+                continue;
+            if (++n <= 8)
+                first << QStringLiteral("(%1,%2) %3 want %4")
+                             .arg(x)
+                             .arg(y)
+                             .arg(a.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
+                             .arg(b.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'));
+        }
+    return n ? QStringLiteral("%1 pixels differ, first: %2").arg(n).arg(first.join(QStringLiteral("; "))) : QString();
 }
 
 } // namespace
@@ -129,6 +329,119 @@ private slots:
         for (int y = kTop + 1; y < kBottom; ++y) {
             QVERIFY(c.at(kLeft + width * 3 / 8, y) != p1);
             QVERIFY(c.at(kLeft + width * 7 / 8, y) != p1);
+        }
+    }
+
+    // The whole chart against a picture set pixel by pixel from the
+    // geometry; texts are compared apart, inside their ink boxes.
+    void matchesTheReferencePicture()
+    {
+        Chart c;
+        const bool checked[kChannels] = {true, true, false, true, false};
+        std::copy(std::begin(checked), std::end(checked), c.view.settings.checked);
+        auto &chs = *c.channels;
+        // Runs level, at 45 degrees and straight down, x spacing 582 / 6 = 97
+        // and y units of one pixel: each pixel is certain, and no joint of a
+        // run turns back, where Qt adds or drops a pixel to close corners.
+        setPoints(chs[0], 0, 420, {{0, 300, 1}, {1, 300, 1}, {2, 203, 1}, {2, 100, 1}, {3, 100, 0}, {4, 100, 1}, {5, 197, 1}});
+        // 500 lies above Max: no line into it, one out of it from the top.
+        setPoints(chs[1], 0, 420, {{0, 50, 1}, {1, 50, 1}, {2, 500, 1}, {3, 226, 1}});
+        // Unchecked: neither drawn nor counted in the time extent.
+        setPoints(chs[2], 0, 10, {{0, 0, 1}, {20, 5, 1}, {40, 10, 1}});
+        setPoints(chs[3], 100, 520, {{0, 150, 1}, {1, 247, 1}, {2, 150, 1}, {3, 150, 1}, {4, 247, 1}, {5, 344, 1}, {6, 344, 1}});
+        c.view.settings.maxText[0] = c.view.settings.maxText[1] = "420";
+        c.view.settings.maxText[3] = "520";
+        c.view.settings.minText[0] = c.view.settings.minText[1] = "0";
+        c.view.settings.minText[3] = "100";
+        c.view.span = 605; // 605 / 6 steps: 100 s each, an axis of 600 s
+        c.draw(1);
+
+        QImage ref(W, H, QImage::Format_RGB32);
+        ref.fill(Qt::white);
+        QImage texts = ref;
+        const int LW = W * 3 / 11, gap = LW * 18 / 100, x0 = LW * 10 / 100;
+        QList<QRect> masks;
+        auto addText = [&](int x, int y, const QString &s, const QColor &colour) {
+            drawText(texts, x, y, s, colour);
+            masks << inkBox(x, y, s);
+        };
+        addText(W * 90 / 100, H * 96 / 100, QStringLiteral("Time = 605s"), Qt::black);
+        addText(W / 2, H / 100, c.view.title, Qt::black);
+        for (int k = 0; k < kChannels; ++k)
+            if (checked[k]) {
+                scaleRef(ref, x0 + k * gap, H * 8 / 100, H * 92 / 100, channelColour(k).rgb());
+                addText(x0 + k * gap, H * 2 / 100, channelName(1, k), channelColour(k));
+            }
+        for (int k = 0; k < kChannels; ++k)
+            if (checked[k])
+                addText(x0 + k * gap, H * 5 / 100, QString::fromLatin1(c.view.settings.maxText[k]), channelColour(k));
+        for (int k = 0; k < kChannels; ++k)
+            if (checked[k])
+                addText(x0 + k * gap, H * 93 / 100, QString::fromLatin1(c.view.settings.minText[k]), channelColour(k));
+        const QList<Label> labels = timeAxisRef(ref, kLeft, kRight, kTop, kBottom, 6, 605);
+        QCOMPARE(labels.size(), 12); // 50 .. 600
+        for (const Label &l : labels)
+            addText(l.x, H * 93 / 100, l.text, Qt::black);
+        for (int k = 0; k < kChannels; ++k)
+            if (checked[k])
+                curveRef(ref, chs[k], channelColour(k).rgb());
+
+        QImage blank(W, H, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        const QString hidden = differences(ref, blank, ref.rect(), masks, true);
+        QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("text boxes hide lines: ") + hidden));
+        const QString lines = differences(c.image, ref, ref.rect(), masks, false);
+        QVERIFY2(lines.isEmpty(), qPrintable(lines));
+        const QString words = differences(c.image, texts, ref.rect(), masks, true);
+        QVERIFY2(words.isEmpty(), qPrintable(words));
+    }
+
+    // The label texts under the time axis, the span caption and the title,
+    // against the same texts written where the rules put them.
+    void timeLabelTexts_data()
+    {
+        QTest::addColumn<uint>("span");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("1 s") << 1u << QStringList();
+        QTest::newRow("125 s") << 125u << QStringList{"50", "100"};
+        QStringList tens;
+        for (int v = 50; v <= 1000; v += 50)
+            tens << QString::number(v);
+        QTest::newRow("1000 s") << 1000u << tens;
+        QTest::newRow("20000 s") << 20000u << QStringList{"5000", "10000", "15000", "20000"};
+    }
+    void timeLabelTexts()
+    {
+        QFETCH(uint, span);
+        QFETCH(QStringList, labels);
+        Chart c;
+        c.view.span = span;
+        for (bool &on : c.view.settings.checked)
+            on = false;
+        c.draw(); // nothing checked: one step
+
+        QImage scratch(W, H, QImage::Format_RGB32);
+        const QList<Label> at = timeAxisRef(scratch, kLeft, kRight, kTop, kBottom, 1, span);
+        QStringList texts;
+        for (const Label &l : at)
+            texts << l.text;
+        QCOMPARE(texts, labels);
+
+        QImage ref(W, H, QImage::Format_RGB32);
+        ref.fill(Qt::white);
+        drawText(ref, W * 90 / 100, H * 96 / 100, QStringLiteral("Time = %1s").arg(span), Qt::black);
+        drawText(ref, W / 2, H / 100, QStringLiteral("Current Data Graphics"), Qt::black);
+        for (const Label &l : at)
+            drawText(ref, l.x, H * 93 / 100, l.text, Qt::black);
+        // Above the outer frame and below the longest ticks only texts are drawn.
+        const QRect above(0, 0, W, kTop - 1), below(0, kBottom + 6, W, H - kBottom - 6);
+        QImage blank(W, H, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QVERIFY(differences(ref, blank, QRect(0, kTop - 1, W, below.top() - kTop + 1), {}, false).isEmpty());
+        QVERIFY(!differences(ref, blank, below, {}, false).isEmpty());
+        for (const QRect &band : {above, below}) {
+            const QString diff = differences(c.image, ref, band, {}, false);
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
         }
     }
 

@@ -8,7 +8,7 @@
 #include "support/scriptedprompt.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
-#include "tables/transienttablemodel.h"
+#include "tables/tablemodel.h"
 #include "tables/transienttablewindow.h"
 
 #include <QAction>

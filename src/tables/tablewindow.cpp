@@ -1,0 +1,320 @@
+#include "tables/tablewindow.h"
+
+#include "app/hover.h"
+#include "app/messages.h"
+#include "app/plainwindow.h"
+#include "app/prompt.h"
+#include "app/settingsfiles.h"
+#include "app/windowpos.h"
+#include "app/workdir.h"
+#include "tables/tablemodel.h"
+#include "tables/transienttable.h" // normalizedLineBreaks
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+
+namespace rq7 {
+
+std::function<void(const QString &)> TableWindow::openDocument = [](const QString &path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+};
+
+namespace {
+
+QFont designFont(const char *family, int pixels, bool bold)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+TableWindow::TableWindow(const TableWindowDesign &design) : m_design(design)
+{
+    setUpWindow(this, QString::fromLatin1(design.objectName), QString::fromLatin1(design.caption), design.width,
+                design.height);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFont(designFont("Arial", 12, true));
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+    connect(Edit1, &QLineEdit::textChanged, this, &TableWindow::Edit1Change);
+
+    buildButtons();
+
+    Lines = new QLabel(this);
+    Lines->setObjectName(QStringLiteral("Lines"));
+    Lines->setFont(designFont("Arial", 13, true));
+    Lines->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    Lines->setText(QStringLiteral("0 ") + Msg("Msg14"));
+    for (const char *name : {"Bevel2", "Bevel1", "Bevel3", "Bevel4"}) {
+        auto *bevel = new QFrame(this);
+        bevel->setObjectName(QString::fromLatin1(name));
+        bevel->setFrameShape(QFrame::VLine);
+        bevel->setFrameShadow(QFrame::Sunken);
+        m_bevels << bevel;
+    }
+    Edit = new QPlainTextEdit(this);
+    Edit->setObjectName(QStringLiteral("Edit"));
+    Edit->hide();
+
+    connect(Excel, &QPushButton::clicked, this, &TableWindow::ExcelClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TableWindow::BitBtn1Click1);
+    connect(BitBtn2, &QPushButton::clicked, this, &TableWindow::BitBtn2Click1);
+    // Print waits for the printing of tables and charts.
+}
+
+void TableWindow::finishSetUp(const CellStore &cells, const int &rowCount, const int &colCount)
+{
+    m_model = new TableModel(cells, rowCount, colCount, this);
+    TBS = new QTableView(this);
+    TBS->setObjectName(QStringLiteral("TBS"));
+    TBS->setModel(m_model);
+    TBS->setFont(designFont("Arial", 12, false));
+    TBS->horizontalHeader()->hide();
+    TBS->verticalHeader()->hide();
+    TBS->horizontalHeader()->setDefaultSectionSize(65);
+    TBS->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    TBS->verticalHeader()->setMinimumSectionSize(1);
+    TBS->verticalHeader()->setDefaultSectionSize(16);
+    TBS->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    TBS->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TBS->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TBS->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TBS->setWordWrap(false);
+    TBS->lower(); // under the buttons should the window get very narrow
+    layoutControls();
+    LoadWindowPos(QString::fromLatin1(m_design.posFile), this);
+}
+
+void TableWindow::buildButtons()
+{
+    struct B {
+        QPushButton **slot;
+        const char *name;
+        const char *caption;
+        const char *hint;
+    };
+    // In HoverMask bit order: SaveTXT 0x001 .. Excel 0x200 (BitBtn1, BitBtn2 in Panel3).
+    const B buttons[] = {{&SaveTXT, "SaveTXT", "Save Txt", "Save Txt"},
+                         {&Copy, "Copy", "Copy", "Copy"},
+                         {&Delete, "Delete", "Delete", "Delete"},
+                         {&OpenTXT, "OpenTXT", "Open Txt", "Open Txt"},
+                         {&GraphVisible, "GraphVisible", "Graphics", "Graphics"},
+                         {&CancelBtn, "CancelBtn", "Cancel", "Cancel"},
+                         {&Print, "Print", "Print", "Print"},
+                         {&BitBtn1, "BitBtn1", "EU", "EU-nummer-Format"},
+                         {&BitBtn2, "BitBtn2", "US", "US-nummer-Format"},
+                         {&Excel, "Excel", "Save to Excel", "Save data and open Excel"}};
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameShape(QFrame::StyledPanel);
+    Label4 = new QLabel(QStringLiteral("Format "), Panel3);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setFont(designFont("Arial", 12, true));
+    Label4->setGeometry(14, 2, 80, 18);
+    m_hover = new HoverGroup(this, false);
+    for (const B &b : buttons) {
+        const bool inPanel = *b.name == 'B';
+        auto *button = new QPushButton(QString::fromLatin1(b.caption), inPanel ? Panel3 : static_cast<QWidget *>(this));
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setToolTip(QString::fromLatin1(b.hint));
+        button->setFont(designFont("Lucida Sans", 11, false));
+        if (inPanel)
+            button->setGeometry(QString::fromLatin1(b.name) == QLatin1String("BitBtn1") ? 8 : 56, 24, 41, 25);
+        else
+            button->resize(87, 25);
+        *b.slot = button;
+        m_hoverButtons << button;
+        m_hover->addButton(button);
+    }
+    m_hover->addSurface(this);
+    m_hover->addSurface(Panel3);
+}
+
+int TableWindow::HoverMask() const
+{
+    int mask = 0;
+    for (int i = 0; i < m_hoverButtons.size(); ++i)
+        if (m_hover->isFlagged(m_hoverButtons[i]))
+            mask |= 1 << i;
+    return mask;
+}
+
+void TableWindow::layoutControls()
+{
+    // Title and grid follow the edges; the buttons keep their distance from
+    // the top and right edges.
+    const TableWindowDesign &d = m_design;
+    const int right = width() - d.width; // 0 at the design size
+    Edit1->setGeometry(8, 8, d.gridWidth + right, 23);
+    if (TBS)
+        TBS->setGeometry(8, 40, d.gridWidth + right, d.gridHeight + (height() - d.height));
+    for (int i = 0; i < 7; ++i)
+        m_hoverButtons[i]->move(d.buttonX + right, d.buttonY[i]);
+    Excel->move(d.buttonX + right, d.excelY);
+    Panel3->setGeometry(d.panel.translated(right, 0));
+    Lines->setGeometry(d.lines.x() + right, d.lines.y(), 86, 20);
+    for (int i = 0; i < 4; ++i)
+        m_bevels[i]->setGeometry(d.bevelX + right, d.bevelSpans[i][0], 3, d.bevelSpans[i][1] - d.bevelSpans[i][0]);
+}
+
+void TableWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+    if (TBS)
+        FormResize();
+}
+
+void TableWindow::FormResize()
+{
+    TBS->horizontalHeader()->setDefaultSectionSize(std::max(1, (TBS->width() / columns()) * 95 / 100));
+}
+
+bool TableWindow::compose()
+{
+    setTitle(Edit1->text().toLatin1());
+    if (!writeImage(&m_image)) {
+        prompt().message(QStringLiteral("The table is too large to be written as text."), windowTitle(), Icon::Critical,
+                         Buttons::Ok);
+        return false;
+    }
+    m_model->reload();
+    tableWritten();
+    return true;
+}
+
+void TableWindow::parseImage(int typeCode, int rowCount)
+{
+    const bool read = readImage(m_image, typeCode, rowCount);
+    m_model->reload();
+    if (!read)
+        return;
+    Edit1->setText(QString::fromLatin1(title()));
+    Lines->setText(QString::fromLatin1(linesLabel()));
+    FormResize();
+    tableRead();
+}
+
+void TableWindow::loadImage(const QByteArray &bytes) { m_image = normalizedLineBreaks(bytes); }
+
+void TableWindow::showFileError(const QString &path, const QString &error)
+{
+    prompt().message(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QStringLiteral("\n") + error,
+                     windowTitle(), Icon::Critical, Buttons::Ok);
+}
+
+void TableWindow::saveTxt()
+{
+    const QString suffix = QString::fromLatin1(m_design.suffix);
+    FileRequest r;
+    r.save = true;
+    r.title = Msg(m_design.saveTitle);
+    r.defaultSuffix = suffix;
+    r.filter = qtFilter(QString::fromLatin1(m_design.saveFilter));
+    r.initialName = QStringLiteral("*.") + suffix;
+    const QString path = prompt().chooseFile(r);
+    if (path.isEmpty() || !compose())
+        return;
+    if (QFile(path).open(QIODevice::ReadOnly)
+        && prompt().message(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), Msg("Msg8"), Icon::Question,
+                            Buttons::YesNo)
+               != Answer::Yes)
+        return;
+    // Written aside and renamed: a failed save never costs the old file.
+    QString error;
+    if (!writeWholeFile(path, m_image, &error))
+        showFileError(path, error);
+}
+
+void TableWindow::openTxt()
+{
+    const QString suffix = QString::fromLatin1(m_design.suffix);
+    FileRequest r;
+    r.title = Msg(m_design.openTitle);
+    r.defaultSuffix = suffix;
+    r.filter = qtFilter(QString::fromLatin1(m_design.openFilter));
+    r.initialName = QStringLiteral("*.") + suffix;
+    const QString path = prompt().chooseFile(r);
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        showFileError(path, f.errorString());
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        showFileError(path, f.errorString());
+        return;
+    }
+    loadImage(bytes);
+    parseImage(openTypeCode(), headRows());
+}
+
+void TableWindow::ExcelClick()
+{
+    if (!compose())
+        return;
+    EnterWorkDir();
+    const QString name = QStringLiteral("Default.xls");
+    QFile::remove(name);
+    QString error;
+    if (!writeWholeFile(name, m_image, &error)) {
+        showFileError(name, error);
+        return;
+    }
+    openDocument(QFileInfo(name).absoluteFilePath());
+}
+
+void TableWindow::copyTable()
+{
+    if (!compose())
+        return;
+    // The bytes a save writes, each one character of the program's 8-bit set.
+    QApplication::clipboard()->setText(QString::fromLatin1(m_image));
+}
+
+void TableWindow::deleteTable()
+{
+    emptyTable();
+    m_image.clear();
+    Lines->setText(QStringLiteral("0 ") + Msg("Msg14"));
+    parseImage(openTypeCode(), headRows());
+    tableDeleted();
+}
+
+void TableWindow::BitBtn1Click1()
+{
+    convert(true);
+    m_model->cellsChanged();
+}
+
+void TableWindow::BitBtn2Click1()
+{
+    convert(false);
+    m_model->cellsChanged();
+}
+
+void TableWindow::Edit1Change()
+{
+    setTitle(Edit1->text().toLatin1());
+    emit titleChanged(Edit1->text());
+}
+
+} // namespace rq7

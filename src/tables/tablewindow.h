@@ -1,0 +1,135 @@
+#pragma once
+// What the two data table windows share: the title, the grid over a model,
+// the ten buttons with their hover colours, the Lines label, the hidden text
+// image, and the file, clipboard and spreadsheet actions. Each table window
+// says where its controls stand and how its table reads, writes, clears and
+// converts; everything else is here once.
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace rq7 {
+
+class CellStore;
+class HoverGroup;
+class TableModel;
+
+// Where a table window's controls stand at its design size, and its file
+// dialogs.
+struct TableWindowDesign {
+    const char *objectName;
+    const char *caption;
+    const char *posFile;
+    int width, height; // client area
+    int gridWidth, gridHeight;
+    int buttonX;
+    int buttonY[7]; // SaveTXT, Copy, Delete, OpenTXT, GraphVisible, CancelBtn, Print
+    int excelY;
+    QRect panel;
+    QPoint lines;
+    int bevelX;
+    int bevelSpans[4][2];
+    const char *saveTitle, *openTitle; // message names
+    const char *suffix;                // "TX1"
+    const char *saveFilter, *openFilter;
+};
+
+class TableWindow : public QWidget {
+    Q_OBJECT
+public:
+    QLineEdit *Edit1 = nullptr;
+    QTableView *TBS = nullptr;
+    QPushButton *SaveTXT = nullptr;
+    QPushButton *Excel = nullptr;
+    QPushButton *Copy = nullptr;
+    QPushButton *Delete = nullptr;
+    QPushButton *OpenTXT = nullptr;
+    QPushButton *GraphVisible = nullptr;
+    QPushButton *CancelBtn = nullptr;
+    QPushButton *Print = nullptr;
+    QFrame *Panel3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QLabel *Lines = nullptr;
+    QPlainTextEdit *Edit = nullptr; // the text image's control; the bytes live in image()
+
+    TableModel *model() const { return m_model; }
+    const QByteArray &image() const { return m_image; }
+    // The buttons drawn in the hover colour, one bit each (SaveTXT 0x001 ..
+    // Excel 0x200).
+    int HoverMask() const;
+
+    // Opens a document with the desktop's program for it; tests replace it.
+    static std::function<void(const QString &path)> openDocument;
+
+    // Reads the text image into the table and refreshes everything.
+    void parseImage(int typeCode, int rowCount);
+    // Loads bytes as the text image (every line break CR LF), as a file is.
+    void loadImage(const QByteArray &bytes);
+
+signals:
+    void chartWanted(); // bring the chart window up
+    void titleChanged(const QString &title);
+
+public slots:
+    void ExcelClick();
+    void BitBtn1Click1();
+    void BitBtn2Click1();
+    void Edit1Change();
+    void FormResize();
+
+protected:
+    explicit TableWindow(const TableWindowDesign &design);
+    // Builds the grid over the table; the subclass calls it once its table
+    // exists, and the window's position is loaded last.
+    void finishSetUp(const CellStore &cells, const int &rowCount, const int &colCount);
+
+    // The table's own rules.
+    virtual bool readImage(const QByteArray &image, int typeCode, int rowCount) = 0;
+    virtual bool writeImage(QByteArray *image) = 0;
+    virtual void emptyTable() = 0; // data cells empty, head rows only
+    virtual void convert(bool eu) = 0;
+    virtual void setTitle(const QByteArray &title) = 0;
+    virtual QByteArray title() const = 0;
+    virtual QByteArray linesLabel() const = 0;
+    virtual int columns() const = 0;
+    virtual int openTypeCode() const = 0;
+    virtual int headRows() const = 0;
+    // The chart after the table was read or written.
+    virtual void tableRead() = 0;
+    virtual void tableWritten() = 0;
+    virtual void tableDeleted() = 0;
+
+    void saveTxt();
+    void openTxt();
+    void copyTable();
+    void deleteTable();
+    void showGraphics() { emit chartWanted(); }
+
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildButtons();
+    void layoutControls();
+    bool compose();
+    void showFileError(const QString &path, const QString &error);
+
+    const TableWindowDesign &m_design;
+    QByteArray m_image;
+    TableModel *m_model = nullptr;
+    HoverGroup *m_hover = nullptr;
+    QList<QPushButton *> m_hoverButtons; // in HoverMask bit order
+    QList<QFrame *> m_bevels;
+};
+
+} // namespace rq7
