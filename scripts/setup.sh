@@ -11,6 +11,7 @@ PACKAGES=(
   libgl-dev libglx-dev libopengl-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
+  fonts-liberation
 )
 
 missing=()

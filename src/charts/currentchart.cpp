@@ -6,6 +6,13 @@
 
 namespace rq7 {
 
+QFont chartFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(10);
+    return f;
+}
+
 QColor channelColour(int k)
 {
     return k >= 0 && k < kChannels ? QColor::fromRgb(QRgb(kChannelRgb[k])) : QColor(0, 0, 0);
@@ -221,6 +228,7 @@ void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(chartFont());
     p.setPen(pen(Qt::black));
     text(p, W * 90 / 100, H * 96 / 100, view.timeCaption + QStringLiteral(" = ") + QString::number(view.span) + 's');
     text(p, W / 2, H / 100, view.title);

@@ -6,6 +6,7 @@
 #include "tables/channelfill.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <array>
@@ -16,6 +17,9 @@ namespace rq7 {
 
 inline constexpr qint64 kMaxTimeTicks = 100000;
 
+// The chart's texts: small enough that the channel names stay apart at
+// the scales' spacing of 43 pixels.
+QFont chartFont();
 // The five channels' colours, P1 .. POW.
 QColor channelColour(int k);
 // The names drawn above the scales for a unit set (empty for an unknown one).

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace rq7 {
@@ -33,15 +32,15 @@ TableCaptions captions()
 // The grid's cell drawing (TBSDrawCell): date and time on green, also in
 // the selected row; the values in their channel's colour; the text from
 // the cell's top-left corner, wrapped at word boundaries.
-class TBSDrawCell : public QStyledItemDelegate {
+class TBSDrawCell : public GridCells {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridCells::GridCells;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const int c = index.column(), r = index.row();
         if (c == 0 || r == 0) {
-            QStyledItemDelegate::paint(painter, option, index);
+            GridCells::paint(painter, option, index);
             return;
         }
         const bool selected = option.state & QStyle::State_Selected;
@@ -66,6 +65,11 @@ TTABLE2Form::TTABLE2Form() : TableWindow(kDesign)
     newCurrentTable(m_table, captions());
     finishSetUp(m_table.cells, m_table.RowCount, m_table.ColCount);
     TBS->setItemDelegate(new TBSDrawCell(TBS));
+    // A light selection keeps the channel-coloured values readable on it.
+    QPalette palette = TBS->palette();
+    palette.setColor(QPalette::Highlight, QColor(200, 222, 255));
+    palette.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
+    TBS->setPalette(palette);
     Lines->setText(QStringLiteral("0 ") + Msg("Msg14"));
     connect(SaveTXT, &QPushButton::clicked, this, &TTABLE2Form::SaveTXTClick2);
     connect(OpenTXT, &QPushButton::clicked, this, &TTABLE2Form::OpenTXTClick2);

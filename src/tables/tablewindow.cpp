@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -42,6 +43,25 @@ QFont designFont(const char *family, int pixels, bool bold)
 }
 
 } // namespace
+
+void GridCells::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QVariant own = index.data(Qt::BackgroundRole);
+    QColor background = option.palette.color(QPalette::Base);
+    if (own.canConvert<QColor>())
+        background = own.value<QColor>();
+    else if (selected)
+        background = option.palette.color(QPalette::Highlight);
+    painter->save();
+    painter->fillRect(option.rect, background);
+    painter->setPen(selected && !own.isValid() ? option.palette.color(QPalette::HighlightedText) : QColor(0, 0, 0));
+    painter->setFont(option.font);
+    painter->setClipRect(option.rect);
+    painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
 
 TableWindow::TableWindow(const TableWindowDesign &design) : m_design(design)
 {
@@ -96,6 +116,7 @@ void TableWindow::finishSetUp(const CellStore &cells, const int &rowCount, const
     TBS->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TBS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TBS->setWordWrap(false);
+    TBS->setItemDelegate(new GridCells(TBS));
     TBS->lower(); // under the buttons should the window get very narrow
     layoutControls();
     LoadWindowPos(QString::fromLatin1(m_design.posFile), this);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRect>
+#include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>
 
@@ -22,6 +23,15 @@ namespace rq7 {
 class CellStore;
 class HoverGroup;
 class TableModel;
+
+// The grid's cells as a string grid draws them: the text two pixels in from
+// the left, cut at the cell's edge rather than shortened with an ellipsis,
+// so a date that just fits is shown whole.
+class GridCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
 
 // Where a table window's controls stand at its design size, and its file
 // dialogs.

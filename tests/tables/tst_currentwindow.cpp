@@ -36,6 +36,27 @@ const QByteArray kFile = "#####Pump 7\r\nDate\tTime\tP1(bar)\tP2(bar)\tT(C)\tQ/N
                          "01.02.2013\t10:01:00\t2,5\t\t31\t41\tx\t\t\r\n"
                          "01.02.2013\t10:02:05\t3,5\t4\t32\t42\t7\t\t\r\n";
 
+// Whether a pixel is text of that colour on that background: a mix of the
+// two (smoothed text edges) that is at least half text.
+bool inkOf(const QColor &pixel, const QColor &background, const QColor &text)
+{
+    const int p[3] = {pixel.red(), pixel.green(), pixel.blue()};
+    const int b[3] = {background.red(), background.green(), background.blue()};
+    const int t[3] = {text.red(), text.green(), text.blue()};
+    double lo = 1, hi = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(t[i] - b[i]) < 40) {
+            if (std::abs(p[i] - b[i]) > 40)
+                return false; // a colour this text does not have
+            continue;
+        }
+        const double a = double(p[i] - b[i]) / double(t[i] - b[i]);
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+    }
+    return lo >= 0.5 && hi <= 1.05 && hi - lo < 0.25;
+}
+
 int countNonWhite(const QImage &image)
 {
     int n = 0;
@@ -253,7 +274,7 @@ private slots:
             bool textSeen = false;
             for (int y = cell.top(); y <= cell.bottom() && !textSeen; ++y)
                 for (int x = cell.left(); x < cell.right() && !textSeen; ++x)
-                    textSeen = QColor(shot.pixel(x, y)) == c.text;
+                    textSeen = inkOf(QColor(shot.pixel(x, y)), c.background, c.text);
             QVERIFY2(textSeen, qPrintable(QString("row %1 column %2").arg(c.row).arg(c.column)));
         }
         w->hide();
