@@ -196,11 +196,12 @@ void drawText(QImage &img, int x, int y, const QString &s, const QColor &c)
 {
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(chartFont());
     p.setPen(c);
     p.drawText(QRect(x, y, 4000, 400), Qt::AlignLeft | Qt::AlignTop, s);
 }
 
-// Where a text written at (x, y) puts ink, one pixel wider all round.
+// Where a text written at (x, y) puts ink.
 QRect inkBox(int x, int y, const QString &s)
 {
     QImage img(W, H, QImage::Format_RGB32);
@@ -212,7 +213,7 @@ QRect inkBox(int x, int y, const QString &s)
         for (int px = near.left(); px <= near.right(); ++px)
             if ((img.pixel(px, py) & 0xffffff) != 0xffffff)
                 box |= QRect(px, py, 1, 1);
-    return box.adjusted(-1, -1, 1, 1);
+    return box;
 }
 
 // Differences inside region (or outside every box of masks), listed for a failure.
@@ -333,7 +334,7 @@ private slots:
     }
 
     // The whole chart against a picture set pixel by pixel from the
-    // geometry; texts are compared apart, inside their ink boxes.
+    // geometry; texts are compared on their own, inside their ink boxes.
     void matchesTheReferencePicture()
     {
         Chart c;
@@ -344,16 +345,18 @@ private slots:
         // and y units of one pixel: each pixel is certain, and no joint of a
         // run turns back, where Qt adds or drops a pixel to close corners.
         setPoints(chs[0], 0, 420, {{0, 300, 1}, {1, 300, 1}, {2, 203, 1}, {2, 100, 1}, {3, 100, 0}, {4, 100, 1}, {5, 197, 1}});
+        // x spacing 145.5: 1.999 and 50.5 truncate to x = 246 + 290, y = 409.
         // 500 lies above Max: no line into it, one out of it from the top.
-        setPoints(chs[1], 0, 420, {{0, 50, 1}, {1, 50, 1}, {2, 500, 1}, {3, 226, 1}});
+        setPoints(chs[1], 0, 420, {{0, 50.5f, 1}, {1.999f, 50.5f, 1}, {1.999f, 20.5f, 1}, {3, 500, 1}, {4, 274, 1}});
         // Unchecked: neither drawn nor counted in the time extent.
         setPoints(chs[2], 0, 10, {{0, 0, 1}, {20, 5, 1}, {40, 10, 1}});
-        setPoints(chs[3], 100, 520, {{0, 150, 1}, {1, 247, 1}, {2, 150, 1}, {3, 150, 1}, {4, 247, 1}, {5, 344, 1}, {6, 344, 1}});
+        // The last point is invalid: its x counts neither in the time extent.
+        setPoints(chs[3], 100, 520, {{0, 150, 1}, {1, 247, 1}, {2, 150, 1}, {3, 150, 1}, {4, 247, 1}, {5, 344, 1}, {40, 344, 0}});
         c.view.settings.maxText[0] = c.view.settings.maxText[1] = "420";
         c.view.settings.maxText[3] = "520";
         c.view.settings.minText[0] = c.view.settings.minText[1] = "0";
         c.view.settings.minText[3] = "100";
-        c.view.span = 605; // 605 / 6 steps: 100 s each, an axis of 600 s
+        c.view.span = 64; // 64 / 5 steps: 12 s each, an axis of 60 s (40 steps would give 40 s)
         c.draw(1);
 
         QImage ref(W, H, QImage::Format_RGB32);
@@ -365,7 +368,7 @@ private slots:
             drawText(texts, x, y, s, colour);
             masks << inkBox(x, y, s);
         };
-        addText(W * 90 / 100, H * 96 / 100, QStringLiteral("Time = 605s"), Qt::black);
+        addText(W * 90 / 100, H * 96 / 100, QStringLiteral("Time = 64s"), Qt::black);
         addText(W / 2, H / 100, c.view.title, Qt::black);
         for (int k = 0; k < kChannels; ++k)
             if (checked[k]) {
@@ -378,8 +381,8 @@ private slots:
         for (int k = 0; k < kChannels; ++k)
             if (checked[k])
                 addText(x0 + k * gap, H * 93 / 100, QString::fromLatin1(c.view.settings.minText[k]), channelColour(k));
-        const QList<Label> labels = timeAxisRef(ref, kLeft, kRight, kTop, kBottom, 6, 605);
-        QCOMPARE(labels.size(), 12); // 50 .. 600
+        const QList<Label> labels = timeAxisRef(ref, kLeft, kRight, kTop, kBottom, 5, 64);
+        QCOMPARE(labels.size(), 12); // 5 .. 60
         for (const Label &l : labels)
             addText(l.x, H * 93 / 100, l.text, Qt::black);
         for (int k = 0; k < kChannels; ++k)
@@ -403,6 +406,7 @@ private slots:
         QTest::addColumn<uint>("span");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("1 s") << 1u << QStringList();
+        QTest::newRow("4 s: the fifth tick is the right end") << 4u << QStringList();
         QTest::newRow("125 s") << 125u << QStringList{"50", "100"};
         QStringList tens;
         for (int v = 50; v <= 1000; v += 50)
@@ -438,8 +442,8 @@ private slots:
         QImage blank(W, H, QImage::Format_RGB32);
         blank.fill(Qt::white);
         QVERIFY(differences(ref, blank, QRect(0, kTop - 1, W, below.top() - kTop + 1), {}, false).isEmpty());
-        QVERIFY(!differences(ref, blank, below, {}, false).isEmpty());
         for (const QRect &band : {above, below}) {
+            QVERIFY(!differences(ref, blank, band, {}, false).isEmpty()); // the font writes something
             const QString diff = differences(c.image, ref, band, {}, false);
             QVERIFY2(diff.isEmpty(), qPrintable(diff));
         }
