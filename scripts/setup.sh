@@ -14,8 +14,10 @@ PACKAGES=(
   fonts-liberation
 )
 
+# The benchmarks add what they compare against (RQ7_EXTRA_PACKAGES).
+read -r -a extra <<< "${RQ7_EXTRA_PACKAGES:-}"
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${PACKAGES[@]}" "${extra[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace rq7 {
@@ -149,6 +150,10 @@ void drawTimeAxisAndGrid(QPainter &p, int left, int right, int top, int bottom, 
     // Past this many ticks they only paint over each other (a span of
     // years); stopping keeps a nonsense date from holding the window.
     const qint64 drawn = std::min<qint64>(count, kMaxTimeTicks);
+    // Records of more than a day put the labels closer than their width; a
+    // label that would write over the one before is left out (its tick and
+    // grid line stay).
+    int labelEnd = INT_MIN;
     for (qint64 i = 0; i <= drawn; ++i) {
         const qint64 X = L + i * xstep;
         const int x = int((X + 5) / 10);
@@ -157,7 +162,11 @@ void drawTimeAxisAndGrid(QPainter &p, int left, int right, int top, int bottom, 
             p.setPen(dotted);
             line(p, x, t, x, b);
             p.setPen(solid);
-            text(p, x, labelRow, QString::number((i + 1) * unit));
+            const QString label = QString::number((i + 1) * unit);
+            if (x > labelEnd) {
+                text(p, x, labelRow, label);
+                labelEnd = x + p.fontMetrics().horizontalAdvance(label) + 2;
+            }
         } else {
             line(p, x, b - 2, x, b + 3);
         }

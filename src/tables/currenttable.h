@@ -3,7 +3,7 @@
 // P1, P2, T, Q/N, POW). Read and written with the transient table's text
 // rules, except that an empty field overwrites its cell, the table never
 // widens (fields past the seventh land in hidden columns; column 8 is
-// written back), and it holds 140001 rows of at most 2,099,999 characters.
+// written back), and it holds 140001 rows.
 #include "tables/cellstore.h"
 #include "tables/transienttable.h" // TableCaptions
 
@@ -13,7 +13,10 @@ namespace rq7 {
 
 inline constexpr int kCurrentColumns = 8;
 inline constexpr int kCurrentRowsMax = 140000;    // reading stops once the row index passes this
-inline constexpr int kCurrentImageMax = 2099999;  // characters the reader takes
+// Characters the reader takes: as many as the writer can give, so that a
+// full record saved by the program reads back whole (140000 samples take
+// about 7 million characters).
+inline constexpr int kCurrentImageMax = 15999999;
 inline constexpr int kCurrentWrittenColumn = 8;   // the last column a line carries
 inline constexpr std::size_t kCurrentWriteMax = 16000000;
 

@@ -126,13 +126,17 @@ QList<Label> timeAxisRef(QImage &img, int l, int r, int t, int b, int steps, uin
         count = 1;
     const qint64 xstep = (R - L + count / 2) / count;
     QList<Label> labels;
+    const QFontMetrics metrics(chartFont());
     for (qint64 i = 0; i <= count; ++i) {
         const qint64 X = L + i * xstep;
         const int x = int((X + 5) / 10);
         if (i % 5 == 4 && X < R) {
             segment(img, x, b - 5, x, b + 6, k);
             dotted(img, x, t, x, b, k);
-            labels.append({x, QString::number((i + 1) * unit)});
+            // A label that would write over the one before is left out.
+            const QString text = QString::number((i + 1) * unit);
+            if (labels.isEmpty() || x > labels.last().x + metrics.horizontalAdvance(labels.last().text) + 2)
+                labels.append({x, text});
         } else {
             segment(img, x, b - 2, x, b + 3, k);
         }
@@ -413,6 +417,11 @@ private slots:
             tens << QString::number(v);
         QTest::newRow("1000 s") << 1000u << tens;
         QTest::newRow("20000 s") << 20000u << QStringList{"5000", "10000", "15000", "20000"};
+        // 27 labels 21 pixels apart: every other one stays.
+        QStringList apart;
+        for (int v = 5000; v <= 135000; v += 10000)
+            apart << QString::number(v);
+        QTest::newRow("139999 s, labels left out") << 139999u << apart;
     }
     void timeLabelTexts()
     {

@@ -153,6 +153,26 @@ private slots:
         QCOMPARE(t.cells.cell(0, 140000), QByteArray("  140000"));
     }
 
+    // A full record (140000 samples, some 7 million characters) saved by
+    // the program reads back whole.
+    void aFullRecordReadsBack()
+    {
+        CurrentTable a = created();
+        QByteArray f = "#####Full\rDate\tTime\tP1\tP2\tT\tQ/N\tPOW\t\t\r";
+        for (int i = 0; i < 140000; ++i)
+            f += "01.03.2024\t08:00:00\t" + QByteArray::number(i) + "\t2.5\t3.5\t4.5\t5.5\t\t\r";
+        open(a, f);
+        QCOMPARE(a.RowCount, 140001);
+        QByteArray image;
+        QVERIFY(ComposeCurrentText(a, &image));
+        QVERIFY(image.size() > 6000000);
+        CurrentTable b = created();
+        open(b, image);
+        QCOMPARE(b.RowCount, 140001);
+        QCOMPARE(row(b, 140000), row(a, 140000));
+        QCOMPARE(b.cells.cell(3, 140000), QByteArray("139999"));
+    }
+
     void limits_data()
     {
         QTest::addColumn<QByteArray>("text");

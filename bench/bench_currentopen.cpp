@@ -1,0 +1,156 @@
+// Opening a generated current data table of 140000 rows and five channels
+// through the table window's Open Txt path (read, line breaks, parse, model
+// reset, the five channel fills and the final picture), beside gnuplot
+// drawing the same five curves from the same file into a PNG of the
+// chart's size. Each run is a child process of its own, so that the peak
+// memory figures do not mix.
+#include "app/application.h"
+#include "app/prompt.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
+#include "charts/currentchartwindow.h"
+#include "tables/currenttablewindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kRows = 140000;
+
+class FilePrompt : public rq7::Prompt {
+public:
+    QString path;
+    rq7::Answer message(const QString &, const QString &, rq7::Icon, rq7::Buttons) override { return rq7::Answer::Ok; }
+    QString chooseFile(const rq7::FileRequest &) override { return path; }
+    bool setupPrinter(QPrinter &, const QString &) override { return false; }
+};
+
+long peakKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// A record as an upload leaves it: date, time and five values a second.
+void writeTable(const QString &path)
+{
+    QByteArray f = "#####Bench\r\nDate\tTime\tP1(bar)\tP2(bar)\tT(C)\tQ/N(l/min)\tPOW(kW)\t\t\r\n";
+    f.reserve(qsizetype(kRows) * 56 + 100);
+    char line[160];
+    for (int i = 0; i < kRows; ++i) {
+        const int s = 8 * 3600 + i;
+        const int day = 1 + s / 86400;
+        std::snprintf(line, sizeof line, "%02d.03.2024\t%02d:%02d:%02d\t%.1f\t%.1f\t%.1f\t%.1f\t%.2f\t\t\r\n", day,
+                      s / 3600 % 24, s / 60 % 60, s % 60, 200 + 150 * std::sin(i / 900.0), 80 + 40 * std::cos(i / 500.0),
+                      40 + 20 * std::sin(i / 7000.0), 60 + 30 * std::sin(i / 300.0), 30 + 20 * std::sin(i / 1300.0));
+        f += line;
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(f) != f.size())
+        std::exit(1);
+}
+
+int openInProgram(const QString &path)
+{
+    FilePrompt prompt;
+    prompt.path = path;
+    rq7::setPrompt(&prompt);
+    rq7::createWindows();
+    rq7::windows().Form0->Timer1->stop();
+    rq7::TTABLE2Form *w = rq7::windows().TABLE2Form;
+    for (int k = 0; k < 5; ++k) {
+        // Limits around the data, so that every curve is drawn in full.
+        rq7::windows().GForm2->MaxEdit[k]->setText(QStringLiteral("400"));
+        rq7::windows().GForm2->MinEdit[k]->setText(QStringLiteral("0"));
+    }
+    const long before = peakKiB();
+    QElapsedTimer t;
+    t.start();
+    w->OpenTXTClick2();
+    const double first = t.nsecsElapsed() / 1e6;
+    if (w->table().RowCount != kRows + 1 || rq7::ChartChannels()[4].count != kRows) {
+        std::printf("program: read %d rows, chart %d points\n", w->table().RowCount - 1, rq7::ChartChannels()[4].count);
+        return 1;
+    }
+    // Again, with the windows up and the buffers in use, as every later open is.
+    t.restart();
+    w->OpenTXTClick2();
+    const double again = t.nsecsElapsed() / 1e6;
+    rq7::windows().GForm2->picture().save(QFileInfo(path).dir().filePath(QStringLiteral("program.png")));
+    std::printf("program: open %d rows (%.1f MB): %.1f ms first, %.1f ms again; peak memory %.1f MB "
+                "(%.1f MB before the open)\n",
+                kRows, QFileInfo(path).size() / 1e6, first, again, peakKiB() / 1024.0, before / 1024.0);
+    return 0;
+}
+
+// gnuplot run from here, so that this process' children are gnuplot alone.
+int plotWithGnuplot(const QString &path)
+{
+    const QString gnuplot = QStandardPaths::findExecutable(QStringLiteral("gnuplot"));
+    if (gnuplot.isEmpty()) {
+        std::printf("gnuplot: not installed (scripts/bench.sh installs gnuplot-nox)\n");
+        return 0;
+    }
+    const QString png = QFileInfo(path).dir().filePath(QStringLiteral("gnuplot.png"));
+    const QString script = QStringLiteral(
+                               "set terminal png size 880,500; set output '%1'; set datafile separator '\\t';"
+                               "set yrange [0:400];"
+                               "plot for [c=3:7] '%2' skip 2 using 0:c with lines notitle")
+                               .arg(png, path);
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(gnuplot, {QStringLiteral("-e"), script});
+    p.waitForFinished(-1);
+    const double ms = t.nsecsElapsed() / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("gnuplot: the same file to an 880 x 500 PNG: %.1f ms; peak memory %.1f MB (exit %d, %lld bytes)\n", ms,
+                usage.ru_maxrss / 1024.0, p.exitCode(), QFileInfo(png).size());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 2) {
+        rq7::Rq7Application app(argc, argv);
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        return QByteArray(argv[1]) == "gnuplot" ? plotWithGnuplot(path) : openInProgram(path);
+    }
+    QTemporaryDir dir;
+    // Keep the pictures for a look: RQ7_BENCH_KEEP=dir.
+    const QString where = qEnvironmentVariableIsSet("RQ7_BENCH_KEEP") ? qEnvironmentVariable("RQ7_BENCH_KEEP")
+                                                                        : dir.path();
+    QDir().mkpath(where);
+    const QString path = QDir(where).filePath(QStringLiteral("big.tx2"));
+    writeTable(path);
+    for (const char *what : {"program", "gnuplot"}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        p.setWorkingDirectory(where);
+        p.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(what), path});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0)
+            std::printf("%s: failed (exit %d)\n", what, p.exitCode());
+    }
+    return 0;
+}
