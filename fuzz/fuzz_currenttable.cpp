@@ -1,6 +1,6 @@
 // libFuzzer target: a file opened into the current data table (line breaks,
-// reading, headers, unit set), the channel fill, EU, and the text written
-// back.
+// reading, headers, unit set), the channel fill, the Max/Min search, EU,
+// and the text written back.
 #include "tables/channelfill.h"
 #include "tables/currenttable.h"
 
@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     s.maxText[0] = file.left(20);
     for (int c = 0; c < rq7::kChannels; ++c)
         rq7::FillCurrentChannel(t, c, s, *channels);
+    rq7::findColumnExtreme(t, size % 2 == 0, int(size % 5), *channels);
     rq7::convertCurrentEU(t);
     QByteArray image;
     rq7::ComposeCurrentText(t, &image, 1 << 20);

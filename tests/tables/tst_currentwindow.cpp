@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 using namespace rq7;
@@ -330,6 +331,49 @@ private slots:
         chart->hide();
     }
 
+    // Values and limits at and past the ends of the float range: drawn
+    // without a fault (the sanitizer build watches every coordinate).
+    void valuesAndLimitsOutOfRange_data()
+    {
+        QTest::addColumn<QString>("max");
+        QTest::addColumn<QString>("min");
+        QTest::newRow("infinite") << "inf" << "-inf";
+        QTest::newRow("not a number") << "nan" << "0";
+        QTest::newRow("1e38") << "1e38" << "-1e38";
+        QTest::newRow("past float") << "3,4e39" << "-3,4e39";
+        QTest::newRow("max equal to min") << "5" << "5";
+        QTest::newRow("max below min") << "-5" << "5";
+    }
+    void valuesAndLimitsOutOfRange()
+    {
+        QFETCH(QString, max);
+        QFETCH(QString, min);
+        QByteArray f = "#####\rDate\tTime\tP1\tP2\tT\tQ/N\tPOW\t\t\r";
+        const char *const values[] = {"nan", "inf", "-inf", "1e38", "-1e38", "3,4e39", "1", "-3,4e39"};
+        for (int i = 0; i < 8; ++i)
+            f += QByteArray("99.99.9999\t25:61:61\t") + values[i] + '\t' + values[(i + 1) % 8] + '\t'
+                + values[(i + 2) % 8] + "\t1\t" + values[(i + 3) % 8] + "\t\t\r";
+        putFile("odd.tx2", f);
+        openFile("odd.tx2");
+        for (int k = 0; k < kChannels; ++k) {
+            chart->MaxEdit[k]->setText(max);
+            chart->MinEdit[k]->setText(min);
+        }
+        pressEnter(chart->MaxEdit[0]);
+        QCOMPARE(QColor(chart->picture().pixel(24, 100)), QColor(255, 0, 255)); // the chart was drawn
+        QCOMPARE(QColor(chart->picture().pixel(246, 100)), QColor(0, 0, 0));
+        click(chart->MaxLabel[0]);
+        QCOMPARE(chart->MaxEdit[0]->text(), QString("inf"));
+        click(chart->MinLabel[0]);
+        QCOMPARE(chart->MinEdit[0]->text(), QString("-inf"));
+        for (int k = 0; k < kChannels; ++k) {
+            chart->MaxEdit[k]->setText("100");
+            chart->MinEdit[k]->setText("0");
+        }
+        pressEnter(chart->MaxEdit[0]);
+        chart->hide();
+    }
+
     // The writer's name and the reader's name are one file, whatever the
     // case of the letters on disk.
     void settingsFileFoundWhateverTheCase()
@@ -447,7 +491,10 @@ private slots:
             const ChartChannel &a = ChartChannels()[k], &b = (*channels)[k];
             QCOMPARE(a.count, b.count);
             QCOMPARE(a.max, b.max);
-            QVERIFY(a.valid == b.valid && a.x == b.x && a.y == b.y);
+            // Bit for bit: a buffer may hold NaN from an earlier table.
+            QVERIFY(a.valid == b.valid);
+            QCOMPARE(std::memcmp(a.x.data(), b.x.data(), a.x.size() * sizeof(float)), 0);
+            QCOMPARE(std::memcmp(a.y.data(), b.y.data(), a.y.size() * sizeof(float)), 0);
         }
         // Without P2 the picture lost its scale at x = 67.
         QCOMPARE(QColor(once.pixel(67, 100)), QColor(255, 255, 255));
