@@ -36,9 +36,10 @@ void ReplyReader::startBlock(std::size_t n)
     beginBlock(n, link().now());
 }
 
-void ReplyReader::startChunks(std::size_t capacity, std::size_t chunk, char endByte)
+void ReplyReader::startChunks(std::size_t capacity, std::size_t chunk, char endByte, bool endAtOnce)
 {
     m_chunked = true;
+    m_endAtOnce = endAtOnce;
     m_capacity = capacity;
     m_chunk = std::max<std::size_t>(chunk, 1);
     m_endByte = endByte;
@@ -106,7 +107,8 @@ ReplyReader::Status ReplyReader::pollOne()
         m_bytes.append(c);
         m_last = std::max(at, m_last);
     }
-    if (std::size_t(m_bytes.size()) >= m_limit) {
+    if (std::size_t(m_bytes.size()) >= m_limit
+        || (m_chunked && m_endAtOnce && !m_bytes.isEmpty() && m_bytes.endsWith(m_endByte) && !l.hasByte())) {
         m_endedAt = m_last;
         return end(Status::Done, false);
     }

@@ -33,8 +33,11 @@ public:
     void startBlock(std::size_t n);
     // Block reads of chunk bytes one after another, as repeated ComRead(chunk)
     // calls: the reply ends with a chunk whose last byte is endByte, with a
-    // chunk read that gets nothing, or at capacity bytes.
-    void startChunks(std::size_t capacity, std::size_t chunk, char endByte);
+    // chunk read that gets nothing, or at capacity bytes. endAtOnce: a chunk
+    // whose last byte so far is endByte, with nothing more arrived, ends
+    // then, without waiting out the silence after it (for a device that
+    // sends nothing after its reply's last byte).
+    void startChunks(std::size_t capacity, std::size_t chunk, char endByte, bool endAtOnce = false);
 
     Status poll();
     bool active() const { return m_active; }
@@ -58,6 +61,7 @@ private:
     std::size_t m_capacity = 0;
     std::size_t m_chunk = 0;
     char m_endByte = '\0';
+    bool m_endAtOnce = false;
     qint64 m_endedAt = 0; // when the last block read ended, by the arrival times
     QByteArray m_all;     // the chunks so far
     bool m_raw = false;

@@ -5,10 +5,25 @@
 #include "app/prompt.h"
 #include "link/comlink.h"
 #include "link/interfacemode.h"
+#include "app/windowset.h"
+#include "app/workdir.h"
+#include "charts/currentchartwindow.h"
+#include "charts/transientchartwindow.h"
+#include "logger/datatexts.h"
+#include "logger/recordupload.h"
 #include "logger/recordview.h"
+#include "logger/uploadblocks.h"
+#include "app/settingsfiles.h"
+#include "tables/currenttablewindow.h"
+#include "tables/tablemodel.h"
+#include "tables/transienttablewindow.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -28,6 +43,8 @@ TMEMOForm::TMEMOForm()
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(1);
     connect(Timer3, &QTimer::timeout, this, &TMEMOForm::Timer3Timer);
+    connect(Timer1, &QTimer::timeout, this, &TMEMOForm::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TMEMOForm::Timer2Timer);
     transfer(); // the receive buffer, once for the run
 
     m_view = new RecordView(Timer3, this);
@@ -42,6 +59,33 @@ TMEMOForm::TMEMOForm()
     connect(m_view, &RecordView::rowReady, this, &TMEMOForm::showRow);
     connect(m_view, &RecordView::wrongDevice, this,
             [] { prompt().message(Msg("Msg31"), Msg("Msg30"), Icon::Warning, Buttons::Ok); });
+
+    m_upload = new RecordUpload(Timer1, this);
+    connect(m_upload, &RecordUpload::status, this, [this](const QString &s) {
+        if (m_c.Label1)
+            m_c.Label1->setText(s);
+    });
+    connect(m_upload, &RecordUpload::progressHidden, this, [this] {
+        if (m_c.Label2)
+            m_c.Label2->hide();
+        if (m_c.Progress)
+            m_c.Progress->hide();
+    });
+    connect(m_upload, &RecordUpload::progressStarted, this, [this] {
+        if (!Timer2->isActive())
+            Timer2->start();
+    });
+    connect(m_upload, &RecordUpload::progressStopped, this, [this] {
+        if (Timer2->isActive()) {
+            Timer2->stop();
+            showProgress(); // the last count, whenever the last tick was
+        }
+    });
+    connect(m_upload, &RecordUpload::wrongDevice, this,
+            [] { prompt().message(Msg("Msg31"), Msg("Msg30"), Icon::Warning, Buttons::Ok); });
+    connect(m_upload, &RecordUpload::blocksFinished, this, &TMEMOForm::writeRawFile);
+    connect(m_upload, &RecordUpload::handOff, this, &TMEMOForm::handOff);
+    connect(m_upload, &RecordUpload::ended, this, &TMEMOForm::uploadEnded);
 }
 
 void TMEMOForm::setControls(const LoggerControls &controls)
@@ -51,16 +95,23 @@ void TMEMOForm::setControls(const LoggerControls &controls)
     m_view->selectEntry = [this](int i) { m_c.Record->setCurrentRow(qBound(0, i, m_c.Record->count() - 1)); };
     m_view->stopChecked = [this] { return m_c.Stoped->isChecked(); };
     m_view->setStopChecked = [this](bool on) { m_c.Stoped->setChecked(on); };
+    m_upload->stopChecked = m_view->stopChecked;
+    m_upload->fastChecked = [this] { return !m_c.Fast || m_c.Fast->isChecked(); };
 }
 
 void TMEMOForm::stopTransferTimers()
 {
     m_view->stop();
+    m_upload->stop();
     for (QTimer *t : {Timer1, Timer2, Timer3})
         t->stop();
 }
 
-void TMEMOForm::abortTransfers() { m_view->abandon(); }
+void TMEMOForm::abortTransfers()
+{
+    m_view->abandon();
+    m_upload->abandon();
+}
 
 void TMEMOForm::writeTitleRow()
 {
@@ -116,5 +167,150 @@ void TMEMOForm::ViewClick()
 }
 
 void TMEMOForm::Timer3Timer() { m_view->tick(); }
+
+void TMEMOForm::hideImages()
+{
+    for (QLabel *l : m_c.Image)
+        l->hide();
+}
+
+void TMEMOForm::UploadClick()
+{
+    hideImages();
+    Exchange::stopAllTransfers();
+    if (!ComHandle())
+        ComOpen();
+    ComPurge(PurgeTxAbort | PurgeRxAbort | PurgeTxClear | PurgeRxClear);
+    EnterWorkDir();
+    QFile::remove(QStringLiteral("rq7cfg.tmp"));
+    const int selected = m_c.Record->currentRow();
+    const Windows &w = windows();
+    if (selected < kTransientEntries) {
+        QFile::remove(QStringLiteral("rq7cfg.tx1"));
+        if (w.TABLE1Form)
+            w.TABLE1Form->emptyForUpload();
+    } else {
+        QFile::remove(QStringLiteral("rq7cfg.tx2"));
+        if (w.TABLE2Form)
+            w.TABLE2Form->emptyForUpload();
+    }
+    m_fileErrors.clear();
+    m_c.Stoped->setChecked(false);
+    m_upload->start(selected);
+}
+
+void TMEMOForm::Timer1Timer() { m_upload->tick(); }
+
+void TMEMOForm::showProgress()
+{
+    const TransferData &t = transfer();
+    m_c.Label2->setText(uploadProgressText(t.RxLength, t.UploadNext, Msg("Msg26"), Msg("Msg25")));
+    m_c.Label2->show();
+    if (m_c.Progress) {
+        const qint64 entries = std::max<qint64>(loggerState().RecordLength - 2, 1);
+        m_c.Progress->setRange(0, int(std::min<qint64>(entries, INT_MAX)));
+        m_c.Progress->setValue(int(std::clamp<qint64>(t.UploadNext - 2, 0, entries)));
+        m_c.Progress->show();
+    }
+}
+
+void TMEMOForm::Timer2Timer()
+{
+    showProgress();
+    hideImages();
+    if (m_c.Stoped->isChecked()) {
+        Timer2->stop();
+        return;
+    }
+    LoggerState &l = loggerState();
+    if (l.AnimFrame < 0 || l.AnimFrame > 7)
+        l.AnimFrame = 0;
+    if (l.AnimFrame < m_c.Image.size())
+        m_c.Image[l.AnimFrame]->show();
+    l.AnimFrame = (l.AnimFrame + 1) % 8;
+}
+
+void TMEMOForm::writeRawFile(const QByteArray &raw)
+{
+    EnterWorkDir();
+    QString error;
+    if (!writeWholeFile(QStringLiteral("rq7cfg.tmp"), raw, &error))
+        m_fileErrors << QStringLiteral("rq7cfg.tmp: ") + error;
+}
+
+void TMEMOForm::handOff()
+{
+    hideImages();
+    EnterWorkDir();
+    TransferData &t = transfer();
+    const int type = t.UploadType;
+    const Windows &w = windows();
+    const bool record = m_upload->entry() >= kTransientEntries;
+    // The builders read the received text up to its zero byte.
+    const std::size_t size = std::min(t.RxLength + 1, kRxBufferSize);
+    if (record && (isRecordType(type) || type == 29)) {
+        QFile::remove(QStringLiteral("rq7cfg.tx2"));
+        if (type == 29)
+            return;
+        const DataText text = BuildCurrentDataText(t.RxBuffer, size, TextBuffer(), kTextBufferSize,
+                                                   Msg("Msg15").toLatin1(), Msg("Msg16").toLatin1());
+        if (!writeDataText(text, "rq7cfg.tx2", "rq7cfg.tx4"))
+            m_fileErrors << QStringLiteral("rq7cfg.tx2, rq7cfg.tx4");
+        TTABLE2Form *table = w.TABLE2Form;
+        table->loadImage(text.bytes);
+        table->parseImage(type, int(std::min<qint64>(t.UploadNext, INT_MAX)));
+        if (table->model()->rowCount() > 1) {
+            w.TABLE1Form->hide();
+            w.GForm1->hide();
+            table->show();
+            table->raise();
+        }
+        table->BitBtn1Click1();
+    } else if (!record && (isTransientType(type) || type == 39)) {
+        QFile::remove(QStringLiteral("rq7cfg.tx1"));
+        if (type == 39)
+            return;
+        const DataText text = BuildTransientDataText(t.RxBuffer, size, TextBuffer(), kTextBufferSize);
+        if (!writeDataText(text, "rq7cfg.tx1", "rq7cfg.tx3"))
+            m_fileErrors << QStringLiteral("rq7cfg.tx1, rq7cfg.tx3");
+        TTABLE1Form *table = w.TABLE1Form;
+        table->loadImage(text.bytes);
+        table->parseImage(type, text.samples);
+        if (table->model()->rowCount() > 1) {
+            w.TABLE2Form->hide();
+            w.GForm2->hide();
+            table->show();
+            table->raise();
+        }
+        table->BitBtn1Click1();
+    }
+}
+
+void TMEMOForm::uploadEnded(int uploadType)
+{
+    m_c.Stoped->setChecked(true);
+    switch (uploadType) {
+    case 20: case 21: case 22: case 29: case 30: case 31: case 32: case 39:
+        break;
+    case 0:
+        prompt().message(Msg("Msg24"), Msg("Msg7"), Icon::Information, Buttons::Ok);
+        break;
+    default:
+        prompt().message(Msg("Msg6"), Msg("Msg7"), Icon::Information, Buttons::Ok);
+        break;
+    }
+    // Said, not hidden: a short or unsaved upload must not pass for a whole one.
+    if (m_upload->shortAsked() > 0)
+        prompt().message(QStringLiteral("The device stopped answering after %1 of %2 records. The records received "
+                                        "are shown.")
+                             .arg(m_upload->shortReceived())
+                             .arg(m_upload->shortAsked()),
+                         Msg("Msg7"), Icon::Warning, Buttons::Ok);
+    if (!m_fileErrors.isEmpty())
+        prompt().message(QStringLiteral("These files could not be written in %1:\n%2\nThe uploaded table is shown; "
+                                        "save it elsewhere with Save Txt.")
+                             .arg(QDir::toNativeSeparators(WorkDir()), m_fileErrors.join('\n')),
+                         Msg("Msg7"), Icon::Warning, Buttons::Ok);
+}
 
 } // namespace rq7

@@ -6,11 +6,13 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QTableWidget;
 class QTimer;
 
 namespace rq7 {
 
+class RecordUpload;
 class RecordView;
 struct DirectoryRow;
 
@@ -21,7 +23,9 @@ struct LoggerControls {
     QCheckBox *Stoped = nullptr;
     QListWidget *Record = nullptr;
     QTableWidget *TBE = nullptr;
-    QList<QLabel *> Image; // Image1..Image9
+    QCheckBox *Fast = nullptr;
+    QProgressBar *Progress = nullptr; // beside Label2: the entries uploaded so far
+    QList<QLabel *> Image;            // Image1..Image9
 };
 
 class TMEMOForm : public QWidget {
@@ -31,6 +35,7 @@ public:
 
     void setControls(const LoggerControls &controls);
     RecordView *view() const { return m_view; }
+    RecordUpload *upload() const { return m_upload; }
 
     // Stops the upload, its progress display and the record view.
     void stopTransferTimers();
@@ -45,12 +50,22 @@ public:
 public slots:
     void ViewClick();
     void Timer3Timer();
+    void UploadClick();
+    void Timer1Timer();
+    void Timer2Timer();
 
 private:
     void writeTitleRow();
     void showRow(const DirectoryRow &row);
+    void hideImages();
+    void showProgress();
+    void writeRawFile(const QByteArray &raw);
+    void handOff();
+    void uploadEnded(int uploadType);
     LoggerControls m_c;
     RecordView *m_view = nullptr;
+    RecordUpload *m_upload = nullptr;
+    QStringList m_fileErrors; // files of this upload that could not be written
 };
 
 } // namespace rq7

@@ -36,6 +36,7 @@
 #include <QSlider>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -363,6 +364,11 @@ void TForm1::buildLoggerTab()
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(600, 8, 290, 20);
     Label2->hide();
+    Progress = new QProgressBar(XPanel3);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setGeometry(600, 30, 290, 18);
+    Progress->setTextVisible(false);
+    Progress->hide();
     Fast = new QCheckBox(QStringLiteral("Fast"), XPanel3);
     Fast->setObjectName(QStringLiteral("Fast"));
     Fast->setChecked(true);
@@ -407,6 +413,7 @@ void TForm1::buildLoggerTab()
         hoverLogger->addButton(*b.slot);
     }
     connect(View, &QPushButton::clicked, this, &TForm1::ViewxClick);
+    connect(Upload, &QPushButton::clicked, this, &TForm1::UploadxClick);
     connect(Table1Show, &QPushButton::clicked, this, &TForm1::TablebClick);
     connect(Table2Show, &QPushButton::clicked, this, &TForm1::TablefClick);
 
@@ -695,5 +702,7 @@ void TForm1::AllReadxClick() { windows().MENUForm->AllReadClick(); }
 void TForm1::AllWritexClick() { windows().MENUForm->AllWriteClick(); }
 void TForm1::ButtonTimerWritexClick() { windows().MENUForm->TimerWriteClick(); }
 void TForm1::ViewxClick() { windows().MEMOForm->ViewClick(); }
+
+void TForm1::UploadxClick() { windows().MEMOForm->UploadClick(); }
 
 } // namespace rq7

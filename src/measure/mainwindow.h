@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QTabBar;
+class QProgressBar;
 class QTableWidget;
 class QTimer;
 
@@ -58,6 +59,7 @@ public:
     QLabel *Label2 = nullptr;
     QCheckBox *Fast = nullptr;
     QCheckBox *Stoped = nullptr;
+    QProgressBar *Progress = nullptr; // the upload's progress beside Label2
     QListWidget *Record = nullptr;
     QTableWidget *TBE = nullptr;
     QPushButton *View = nullptr;
@@ -114,6 +116,7 @@ public slots:
     void ButtonTimerWritexClick();
     // The Datalogger page's View forwards to the worker.
     void ViewxClick();
+    void UploadxClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

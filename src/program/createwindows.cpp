@@ -55,6 +55,8 @@ void createWindows()
     logger.Label1 = w.Form1->Label1;
     logger.Label2 = w.Form1->Label2;
     logger.Stoped = w.Form1->Stoped;
+    logger.Fast = w.Form1->Fast;
+    logger.Progress = w.Form1->Progress;
     logger.Record = w.Form1->Record;
     logger.TBE = w.Form1->TBE;
     for (QLabel *image : w.Form1->Image)

@@ -86,12 +86,11 @@ bool TTABLE2Form::readImage(const QByteArray &image, int typeCode, int rowCount)
 
 bool TTABLE2Form::writeImage(QByteArray *image) { return ComposeCurrentText(m_table, image); }
 
-void TTABLE2Form::emptyTable()
+void TTABLE2Form::clearCells(int rows)
 {
-    for (int r = 1; r < m_table.RowCount; ++r)
+    for (int r = 1; r < rows; ++r)
         for (int c = 1; c < m_table.ColCount; ++c)
             m_table.cells.set(c, r, QByteArray());
-    m_table.RowCount = 1;
 }
 
 void TTABLE2Form::convert(bool eu)

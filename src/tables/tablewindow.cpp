@@ -311,9 +311,17 @@ void TableWindow::copyTable()
     QApplication::clipboard()->setText(QString::fromLatin1(m_image));
 }
 
+void TableWindow::emptyForUpload()
+{
+    clearCells(std::max(rowCount(), 24000));
+    setRowCount(1);
+    m_model->reload();
+}
+
 void TableWindow::deleteTable()
 {
-    emptyTable();
+    clearCells(rowCount());
+    setRowCount(headRows());
     m_image.clear();
     Lines->setText(QStringLiteral("0 ") + Msg("Msg14"));
     parseImage(openTypeCode(), headRows());

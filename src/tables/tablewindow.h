@@ -86,6 +86,9 @@ public:
     void parseImage(int typeCode, int rowCount);
     // Loads bytes as the text image (every line break CR LF), as a file is.
     void loadImage(const QByteArray &bytes);
+    // An upload's start: rows 1 to 23999 (and any beyond) of columns 1 and
+    // up emptied, one row left.
+    void emptyForUpload();
 
 signals:
     void chartWanted(); // bring the chart window up
@@ -107,7 +110,10 @@ protected:
     // The table's own rules.
     virtual bool readImage(const QByteArray &image, int typeCode, int rowCount) = 0;
     virtual bool writeImage(QByteArray *image) = 0;
-    virtual void emptyTable() = 0; // data cells empty, head rows only
+    // Rows 1..rows-1 of columns 1 and up emptied.
+    virtual void clearCells(int rows) = 0;
+    virtual int rowCount() const = 0;
+    virtual void setRowCount(int rows) = 0;
     virtual void convert(bool eu) = 0;
     virtual void setTitle(const QByteArray &title) = 0;
     virtual QByteArray title() const = 0;
