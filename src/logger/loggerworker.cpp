@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <memory>
 
 namespace rq7 {
 
@@ -194,6 +195,11 @@ void TMEMOForm::UploadClick()
         if (w.TABLE2Form)
             w.TABLE2Form->emptyForUpload();
     }
+    // A hand-off of an earlier upload still under way is dropped: its
+    // table has just been emptied for this one.
+    ++m_handOffGeneration;
+    m_handingOff = false;
+    m_endPending = false;
     m_fileErrors.clear();
     m_c.Stoped->setChecked(false);
     m_upload->start(selected);
@@ -242,54 +248,72 @@ void TMEMOForm::handOff()
 {
     hideImages();
     EnterWorkDir();
-    TransferData &t = transfer();
+    const TransferData &t = transfer();
     const int type = t.UploadType;
-    const Windows &w = windows();
     const bool record = m_upload->entry() >= kTransientEntries;
-    // The builders read the received text up to its zero byte.
-    const std::size_t size = std::min(t.RxLength + 1, kRxBufferSize);
-    if (record && (isRecordType(type) || type == 29)) {
-        QFile::remove(QStringLiteral("rq7cfg.tx2"));
-        if (type == 29)
-            return;
-        const DataText text = BuildCurrentDataText(t.RxBuffer, size, TextBuffer(), kTextBufferSize,
-                                                   Msg("Msg15").toLatin1(), Msg("Msg16").toLatin1());
-        if (!writeDataText(text, "rq7cfg.tx2", "rq7cfg.tx4"))
-            m_fileErrors << QStringLiteral("rq7cfg.tx2, rq7cfg.tx4");
-        TTABLE2Form *table = w.TABLE2Form;
-        table->loadImage(text.bytes);
-        table->parseImage(type, int(std::min<qint64>(t.UploadNext, INT_MAX)));
-        if (table->model()->rowCount() > 1) {
-            w.TABLE1Form->hide();
-            w.GForm1->hide();
-            table->show();
-            table->raise();
-        }
-        table->BitBtn1Click1();
-    } else if (!record && (isTransientType(type) || type == 39)) {
-        QFile::remove(QStringLiteral("rq7cfg.tx1"));
-        if (type == 39)
-            return;
-        const DataText text = BuildTransientDataText(t.RxBuffer, size, TextBuffer(), kTextBufferSize);
-        if (!writeDataText(text, "rq7cfg.tx1", "rq7cfg.tx3"))
-            m_fileErrors << QStringLiteral("rq7cfg.tx1, rq7cfg.tx3");
-        TTABLE1Form *table = w.TABLE1Form;
-        table->loadImage(text.bytes);
-        table->parseImage(type, text.samples);
-        if (table->model()->rowCount() > 1) {
-            w.TABLE2Form->hide();
-            w.GForm2->hide();
-            table->show();
-            table->raise();
-        }
-        table->BitBtn1Click1();
-    }
+    if (record ? !(isRecordType(type) || type == 29) : !(isTransientType(type) || type == 39))
+        return;
+    QFile::remove(record ? QStringLiteral("rq7cfg.tx2") : QStringLiteral("rq7cfg.tx1"));
+    if (type == 29 || type == 39)
+        return;
+    // The text is built, written, read into the table and shown in turns
+    // of the event loop, each a few tens of milliseconds for the largest
+    // tables, so the window never stands still for all of it at once.
+    const int generation = ++m_handOffGeneration;
+    auto text = std::make_shared<DataText>();
+    auto later = [this, generation](auto &&f) {
+        QTimer::singleShot(0, this, [this, generation, f] {
+            if (generation == m_handOffGeneration)
+                f();
+        });
+    };
+    m_handingOff = true;
+    later([=] {
+        TransferData &t = transfer();
+        // The builders read the received text up to its zero byte.
+        const std::size_t size = std::min(t.RxLength + 1, kRxBufferSize);
+        *text = record ? BuildCurrentDataText(t.RxBuffer, size, TextBuffer(), kTextBufferSize,
+                                              Msg("Msg15").toLatin1(), Msg("Msg16").toLatin1())
+                       : BuildTransientDataText(t.RxBuffer, size, TextBuffer(), kTextBufferSize);
+        later([=] {
+            EnterWorkDir();
+            if (!writeDataText(*text, record ? "rq7cfg.tx2" : "rq7cfg.tx1", record ? "rq7cfg.tx4" : "rq7cfg.tx3"))
+                m_fileErrors << (record ? QStringLiteral("rq7cfg.tx2, rq7cfg.tx4") : QStringLiteral("rq7cfg.tx1, rq7cfg.tx3"));
+            const Windows &w = windows();
+            TableWindow *table = record ? static_cast<TableWindow *>(w.TABLE2Form) : w.TABLE1Form;
+            table->loadImage(text->bytes);
+            later([=] {
+                const Windows &w = windows();
+                table->parseImage(type, record ? int(std::min<qint64>(transfer().UploadNext, INT_MAX)) : text->samples);
+                if (table->model()->rowCount() > 1) {
+                    (record ? static_cast<QWidget *>(w.TABLE1Form) : w.TABLE2Form)->hide();
+                    (record ? static_cast<QWidget *>(w.GForm1) : w.GForm2)->hide();
+                    table->show();
+                    table->raise();
+                }
+                table->BitBtn1Click1();
+                m_handingOff = false;
+                reportEnd();
+            });
+        });
+    });
 }
 
 void TMEMOForm::uploadEnded(int uploadType)
 {
     m_c.Stoped->setChecked(true);
-    switch (uploadType) {
+    m_endedType = uploadType;
+    m_endPending = true;
+    if (!m_handingOff)
+        reportEnd();
+}
+
+void TMEMOForm::reportEnd()
+{
+    if (!m_endPending)
+        return;
+    m_endPending = false;
+    switch (m_endedType) {
     case 20: case 21: case 22: case 29: case 30: case 31: case 32: case 39:
         break;
     case 0:
@@ -311,6 +335,7 @@ void TMEMOForm::uploadEnded(int uploadType)
                                         "save it elsewhere with Save Txt.")
                              .arg(QDir::toNativeSeparators(WorkDir()), m_fileErrors.join('\n')),
                          Msg("Msg7"), Icon::Warning, Buttons::Ok);
+    emit uploadFinished();
 }
 
 } // namespace rq7

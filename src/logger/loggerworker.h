@@ -36,6 +36,8 @@ public:
     void setControls(const LoggerControls &controls);
     RecordView *view() const { return m_view; }
     RecordUpload *upload() const { return m_upload; }
+    // The uploaded table is being built and shown (a few event loop turns).
+    bool handingOff() const { return m_handingOff; }
 
     // Stops the upload, its progress display and the record view.
     void stopTransferTimers();
@@ -46,6 +48,10 @@ public:
     QTimer *Timer1 = nullptr; // upload step
     QTimer *Timer2 = nullptr; // upload progress
     QTimer *Timer3 = nullptr; // record view step
+
+signals:
+    // The upload is over and its table, if any, shown.
+    void uploadFinished();
 
 public slots:
     void ViewClick();
@@ -62,10 +68,15 @@ private:
     void writeRawFile(const QByteArray &raw);
     void handOff();
     void uploadEnded(int uploadType);
+    void reportEnd();
     LoggerControls m_c;
     RecordView *m_view = nullptr;
     RecordUpload *m_upload = nullptr;
     QStringList m_fileErrors; // files of this upload that could not be written
+    int m_handOffGeneration = 0;
+    bool m_handingOff = false;
+    bool m_endPending = false;
+    int m_endedType = 0;
 };
 
 } // namespace rq7

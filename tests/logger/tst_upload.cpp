@@ -87,7 +87,12 @@ class TstUpload : public QObject {
 
     HandTicks ticks() { return HandTicks(*sim, *clock, [this] { memo->Timer1Timer(); }); }
     void tick() { ticks().tick(); }
-    int run(int limit = 20000) { return ticks().run(memo->Timer1, limit); }
+    void run(int limit = 20000)
+    {
+        ticks().run(memo->Timer1, limit);
+        // The table is built and shown over a few turns of the event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(!memo->handingOff(), 10000);
+    }
     UploadState state() const { return memo->upload()->state(); }
     void upload(int entry)
     {
