@@ -2,6 +2,7 @@
 // table header: small byte fixtures in, exact bytes and cells out.
 #include "logger/datatexts.h"
 #include "logger/directory.h"
+#include "logger/uploadblocks.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
 
@@ -325,6 +326,41 @@ private slots:
         QCOMPARE(tableNumber(1), 2);
         QCOMPARE(tableNumber(2), 21);
         QCOMPARE(tableNumber(225), 244);
+    }
+
+    // The upload's finish: later block headers and line ends blanked.
+    void blockHeadersCleanedUp_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<QByteArray>("cleaned");
+        QTest::newRow("two blocks") << QByteArray("UPLD 00002 00003 1 2 3\r\nUPLD 00005 00002 4 5\r\n")
+                                    << QByteArray("UPLD 00002 00003 1 2 3") + QByteArray(19, ' ') + "4 5  ";
+        QTest::newRow("first header stays") << QByteArray("xUPLD 1 2 3\n") << QByteArray("xUPLD 1 2 3 ");
+        QTest::newRow("marker at the end") << QByteArray("xxxxxxUPLD") << QByteArray("xxxxxx    ");
+        QTest::newRow("words past the end") << QByteArray("xxxxxxUPLD 0001") << QByteArray("xxxxxx" + QByteArray(9, ' '));
+        QTest::newRow("stops at a zero byte") << QByteArray("0123456\r\0\r\nUPLD", 15)
+                                              << QByteArray("0123456 \0\r\nUPLD", 15);
+    }
+    void blockHeadersCleanedUp()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(QByteArray, cleaned);
+        // Exactly one byte more than the text: the terminator's.
+        std::vector<char> rx(received.begin(), received.end());
+        rx.push_back('#');
+        cleanUpBlockHeaders(rx.data(), std::size_t(received.size()));
+        QCOMPARE(QByteArray(rx.data(), received.size()), cleaned);
+        QCOMPARE(rx.back(), '\0');
+    }
+
+    void uploadCountsAndTexts()
+    {
+        QCOMPARE(capRecordLength(20, 600000), qint64(518146));
+        QCOMPARE(capRecordLength(29, 518146), qint64(518146));
+        QCOMPARE(capRecordLength(30, 300000), qint64(240013));
+        QCOMPARE(capRecordLength(32, -5), qint64(-5));
+        QCOMPARE(blockRequest(2002, 500), QByteArray("U2002 500"));
+        QCOMPARE(uploadProgressText(40012, 1002, "Upload", "Records"), QString("Upload 40012B. (1000 Records)"));
     }
 };
 
