@@ -234,15 +234,25 @@ private slots:
         QVERIFY(t->model()->rowCount() > 4);
     }
 
-    void anEmptyRecord()
+    void anEmptyTable_data()
     {
-        putFile(file("rq7cfg.tx2"), "old table");
-        upload(10); // record 9: empty in the default device
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("textFile");
+        QTest::newRow("record 9, type 29") << 10 << "rq7cfg.tx2"; // empty in the default device
+        QTest::newRow("transient 2, type 39") << 1 << "rq7cfg.tx1";
+    }
+    void anEmptyTable()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, textFile);
+        putFile(dir.filePath(textFile), "old table");
+        upload(entry);
         run();
         QCOMPARE(statuses.mid(statuses.indexOf("IFACE Start") + 1), (QStringList{"NULL", "NULL, IFACE Closed"}));
-        QVERIFY(!QFile::exists(file("rq7cfg.tx2")));
+        QVERIFY(!QFile::exists(dir.filePath(textFile)));
         QVERIFY(!QFile::exists(file("rq7cfg.tmp")));
         QVERIFY(!windows().TABLE2Form->isVisible());
+        QVERIFY(!windows().TABLE1Form->isVisible());
         QVERIFY(blockRequests().isEmpty());
         QVERIFY(prompt->asked.isEmpty()); // type 29: no box
     }
