@@ -11,6 +11,7 @@
 #include "charts/currentchartwindow.h"
 #include "tables/currenttablewindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -83,6 +84,7 @@ int openInProgram(const QString &path)
     QElapsedTimer t;
     t.start();
     w->OpenTXTClick2();
+    QCoreApplication::processEvents(); // the chart is drawn in the next turn
     const double first = t.nsecsElapsed() / 1e6;
     if (w->table().RowCount != kRows + 1 || rq7::ChartChannels()[4].count != kRows) {
         std::printf("program: read %d rows, chart %d points\n", w->table().RowCount - 1, rq7::ChartChannels()[4].count);
@@ -91,6 +93,7 @@ int openInProgram(const QString &path)
     // Again, with the windows up and the buffers in use, as every later open is.
     t.restart();
     w->OpenTXTClick2();
+    QCoreApplication::processEvents();
     const double again = t.nsecsElapsed() / 1e6;
     rq7::windows().GForm2->picture().save(QFileInfo(path).dir().filePath(QStringLiteral("program.png")));
     std::printf("program: open %d rows (%.1f MB): %.1f ms first, %.1f ms again; peak memory %.1f MB "

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace rq7 {
@@ -89,10 +90,26 @@ std::string prepared(const QByteArray &text, std::size_t &pos)
 
 double scanFloat(const QByteArray &text, bool *ok)
 {
-    std::size_t pos;
-    const std::string s = prepared(text, pos);
-    const char *first = s.data() + pos;
-    const char *last = s.data() + s.size();
+    // Read in place: a table of a few hundred thousand numbers must not
+    // copy each one (a copy only when a comma has to become a point).
+    const char *first = text.constData();
+    const char *last = first + text.size();
+    char small[64];
+    std::string large;
+    if (std::memchr(first, ',', std::size_t(text.size()))) {
+        char *p = small;
+        if (std::size_t(text.size()) > sizeof small) {
+            large.assign(first, last);
+            p = large.data();
+        } else {
+            std::memcpy(small, first, std::size_t(text.size()));
+        }
+        std::replace(p, p + text.size(), ',', '.');
+        first = p;
+        last = p + text.size();
+    }
+    while (first < last && isBlank(*first))
+        ++first;
     bool negative = false;
     if (first < last && (*first == '+' || *first == '-')) {
         negative = *first == '-';

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace rq7 {
 
@@ -192,42 +193,72 @@ void drawChannelCurve(QPainter &p, const ChartChannel &ch, int left, int right, 
         hi = 100;
     }
     const double width = right - left, height = bottom - top;
-    // A run of drawable points is one polyline; a gap or a clipped point
-    // ends it, and the next run starts from where the pen was moved.
-    QList<QPoint> run;
-    run.reserve(4096);
-    for (int offset : {-1, 0}) {
-        run.clear();
-        for (int j = 0; j < count; ++j) {
-            bool clipped = false;
-            double xo = std::trunc(width * double(ch.x[j]) / double(count - 1));
-            if (!(xo >= 0)) {
-                xo = 0;
-                clipped = true;
-            } else if (xo > width) {
-                xo = width;
-                clipped = true;
-            }
-            float yo = float(height * (double(ch.y[j]) - lo) / (double(hi) - lo));
-            if (!(yo >= 0)) {
-                yo = 0;
-                clipped = true;
-            } else if (yo > float(height)) {
-                yo = float(height);
-                clipped = true;
-            }
-            const QPoint pt(left + int(xo), int(std::trunc(double(bottom) - yo)) + offset);
-            const bool draws = j > 0 && !clipped && ch.valid[j] && ch.valid[j - 1];
-            if (!draws) {
-                if (run.size() > 1)
-                    p.drawPolyline(run.constData(), int(run.size()));
-                run.clear();
-            }
-            run << pt;
+    // The points once, at pass offset 0. A run of drawable points is one
+    // polyline; a gap or a clipped point ends it, and the next run starts
+    // from where the pen was moved.
+    thread_local std::vector<QPoint> points;
+    thread_local std::vector<int> runEnds; // one past each run's last point
+    points.resize(std::size_t(count));
+    runEnds.clear();
+    for (int j = 0; j < count; ++j) {
+        bool clipped = false;
+        double xo = std::trunc(width * double(ch.x[j]) / double(count - 1));
+        if (!(xo >= 0)) {
+            xo = 0;
+            clipped = true;
+        } else if (xo > width) {
+            xo = width;
+            clipped = true;
         }
-        if (run.size() > 1)
-            p.drawPolyline(run.constData(), int(run.size()));
+        float yo = float(height * (double(ch.y[j]) - lo) / (double(hi) - lo));
+        if (!(yo >= 0)) {
+            yo = 0;
+            clipped = true;
+        } else if (yo > float(height)) {
+            yo = float(height);
+            clipped = true;
+        }
+        points[std::size_t(j)] = QPoint(left + int(xo), int(std::trunc(double(bottom) - yo)));
+        const bool draws = j > 0 && !clipped && ch.valid[j] && ch.valid[j - 1];
+        if (!draws && j > 0)
+            runEnds.push_back(j);
     }
+    runEnds.push_back(count);
+    auto drawRuns = [&](QPainter &q) {
+        int start = 0;
+        for (int end : runEnds) {
+            if (end - start > 1)
+                q.drawPolyline(points.data() + start, end - start);
+            start = end;
+        }
+    };
+    // The curve is 2 pixels thick: drawn one pixel higher, then in place.
+    // On an image it is rasterized once into a mask that is laid down at
+    // both offsets, which sets the same pixels as two drawings for half
+    // the work.
+    auto *image = dynamic_cast<QImage *>(p.device());
+    const QRect area = QRect(left - 2, top - 3, right - left + 5, bottom - top + 6);
+    if (image && p.worldTransform().isIdentity() && !p.hasClipping() && image->rect().contains(area)) {
+        QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        for (QPoint &pt : points)
+            pt -= area.topLeft();
+        {
+            QPainter m(&mask);
+            m.setRenderHint(QPainter::Antialiasing, false);
+            m.setPen(p.pen());
+            drawRuns(m);
+        }
+        p.drawImage(area.topLeft() + QPoint(0, -1), mask);
+        p.drawImage(area.topLeft(), mask);
+        return;
+    }
+    for (QPoint &pt : points)
+        pt.ry() -= 1;
+    drawRuns(p);
+    for (QPoint &pt : points)
+        pt.ry() += 1;
+    drawRuns(p);
 }
 
 void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,

@@ -16,29 +16,62 @@ char *TextBuffer()
     return buffer.get();
 }
 
-QByteArray dateText(std::uint32_t day)
+namespace {
+
+// The two-digit fields of the date and time texts, each half printed as a
+// whole number ("%1d%1d"), written straight into a buffer: a record's texts
+// are built for tens of thousands of lines at a time.
+template <class T> char *pair(char *out, T v)
+{
+    out = std::to_chars(out, out + 12, v / 10).ptr;
+    return std::to_chars(out, out + 12, v % 10).ptr;
+}
+
+// At most 3 pairs of 2 x 10 digits and 2 separators.
+constexpr std::size_t kStampMax = 64;
+
+std::size_t dateChars(std::uint32_t day, char *out)
 {
     const Date d = DayToDate(day);
-    return QByteArray::number(d.day / 10) + QByteArray::number(d.day % 10) + '.' + QByteArray::number(d.month / 10)
-           + QByteArray::number(d.month % 10) + '.' + QByteArray::number(d.year / 10)
-           + QByteArray::number(d.year % 10);
+    char *p = pair(out, d.day);
+    *p++ = '.';
+    p = pair(p, d.month);
+    *p++ = '.';
+    p = pair(p, d.year);
+    return std::size_t(p - out);
+}
+
+std::size_t timeChars(std::uint32_t seconds, char *out)
+{
+    const Clock c = SecondsToTime(seconds);
+    char *p = pair(out, c.hours);
+    *p++ = ':';
+    p = pair(p, c.minutes);
+    *p++ = ':';
+    p = pair(p, c.seconds);
+    return std::size_t(p - out);
+}
+
+} // namespace
+
+QByteArray dateText(std::uint32_t day)
+{
+    char buf[kStampMax];
+    return QByteArray(buf, qsizetype(dateChars(day, buf)));
 }
 
 QByteArray timeText(std::uint32_t seconds)
 {
-    const Clock c = SecondsToTime(seconds);
-    auto two = [](std::uint32_t v) { return QByteArray::number(v / 10) + QByteArray::number(v % 10); };
-    return two(c.hours) + ':' + two(c.minutes) + ':' + two(c.seconds);
+    char buf[kStampMax];
+    return QByteArray(buf, qsizetype(timeChars(seconds, buf)));
 }
 
 namespace {
 
 // "%g": six significant digits, '.' as decimal point in every locale.
-QByteArray g(double v)
+std::size_t gChars(double v, char *out, std::size_t size)
 {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-    return QByteArray(buf, int(r.ptr - buf));
+    return std::size_t(std::to_chars(out, out + size, v, std::chars_format::general, 6).ptr - out);
 }
 
 // The numbers of the upload text: zero-byte separated from byte 9 on.
@@ -102,12 +135,13 @@ private:
 class Text {
 public:
     Text(char *p, std::size_t capacity) : m_p(p), m_capacity(capacity) {}
-    bool add(const QByteArray &b)
+    bool add(const QByteArray &b) { return add(b.constData(), std::size_t(b.size())); }
+    bool add(const char *b, std::size_t n)
     {
-        if (!m_p || m_size + std::size_t(b.size()) > m_capacity)
+        if (!m_p || m_size + n > m_capacity)
             return false;
-        std::memcpy(m_p + m_size, b.constData(), std::size_t(b.size()));
-        m_size += std::size_t(b.size());
+        std::memcpy(m_p + m_size, b, n);
+        m_size += n;
         return true;
     }
     std::size_t size() const { return m_size; }
@@ -146,7 +180,12 @@ DataText BuildCurrentDataText(char *rx, std::size_t size, char *text, std::size_
         qint64 mask = 0, day = 0, seconds = 0;
         if (!in.integer(&mask) || !in.integer(&day) || !in.integer(&seconds))
             break;
-        if (!out.add(dateText(asDay(day)) + '\t' + timeText(asDay(seconds)) + '\t'))
+        char stamp[2 * kStampMax + 2];
+        std::size_t n = dateChars(asDay(day), stamp);
+        stamp[n++] = '\t';
+        n += timeChars(asDay(seconds), stamp + n);
+        stamp[n++] = '\t';
+        if (!out.add(stamp, n))
             return emptyResult();
         const int bits = int(mask & 0xFF);
         if (bits > 31)
@@ -158,8 +197,12 @@ DataText BuildCurrentDataText(char *rx, std::size_t size, char *text, std::size_
                 stopped = !out.add("\t");
             } else if (!in.single(&v)) {
                 stopped = true; // the line ends unfinished
-            } else if (!out.add(g(double(v)) + '\t')) {
-                return emptyResult();
+            } else {
+                char value[64];
+                std::size_t n = gChars(double(v), value, sizeof value - 1);
+                value[n++] = '\t';
+                if (!out.add(value, n))
+                    return emptyResult();
             }
         }
         if (stopped || !out.add("\r\n"))
@@ -203,10 +246,14 @@ DataText BuildTransientDataText(char *rx, std::size_t size, char *text, std::siz
     float last = 0; // the last plain raw sample
     auto output = [&]() -> bool {
         const long double v = ((last / f1 - f2) * f5) / (f3 - f2) - f4;
-        QByteArray b = g(double(v)) + '\t';
-        if (t.samples % kSamplesPerLine == kSamplesPerLine - 1)
-            b += "\r\n";
-        if (out.size() > kTextBufferSize || !out.add(b))
+        char b[72];
+        std::size_t n = gChars(double(v), b, 64);
+        b[n++] = '\t';
+        if (t.samples % kSamplesPerLine == kSamplesPerLine - 1) {
+            b[n++] = '\r';
+            b[n++] = '\n';
+        }
+        if (out.size() > kTextBufferSize || !out.add(b, n))
             return false;
         ++t.samples;
         return true;

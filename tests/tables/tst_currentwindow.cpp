@@ -80,6 +80,7 @@ class TstCurrentWindow : public QObject {
     {
         prompt->files = {path};
         w->OpenTXTClick2();
+        QCoreApplication::processEvents(); // the chart follows in the next turn
     }
     QString iniPath(const QString &name) const { return dir.path() + "/ini/" + name; }
     void pressEnter(QLineEdit *edit) { QTest::keyClick(edit, Qt::Key_Return); }
