@@ -150,10 +150,10 @@ int main(int argc, char **argv)
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         p.setWorkingDirectory(where);
-        p.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(what), path});
+        p.start(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath(), {QString::fromLatin1(what), path});
         p.waitForFinished(-1);
-        if (p.exitCode() != 0)
-            std::printf("%s: failed (exit %d)\n", what, p.exitCode());
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            std::printf("%s: failed (exit %d, %s)\n", what, p.exitCode(), qPrintable(p.errorString()));
     }
     return 0;
 }
