@@ -67,6 +67,14 @@ void writeTable(const QString &path)
         std::exit(1);
 }
 
+// Until the chart window has drawn what the table asked for.
+void settle()
+{
+    QCoreApplication::processEvents();
+    while (rq7::windows().GForm2->refillPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 int openInProgram(const QString &path)
 {
     FilePrompt prompt;
@@ -84,7 +92,7 @@ int openInProgram(const QString &path)
     QElapsedTimer t;
     t.start();
     w->OpenTXTClick2();
-    QCoreApplication::processEvents(); // the chart is drawn in the next turn
+    settle(); // the chart is drawn a moment later
     const double first = t.nsecsElapsed() / 1e6;
     if (w->table().RowCount != kRows + 1 || rq7::ChartChannels()[4].count != kRows) {
         std::printf("program: read %d rows, chart %d points\n", w->table().RowCount - 1, rq7::ChartChannels()[4].count);
@@ -93,7 +101,7 @@ int openInProgram(const QString &path)
     // Again, with the windows up and the buffers in use, as every later open is.
     t.restart();
     w->OpenTXTClick2();
-    QCoreApplication::processEvents();
+    settle();
     const double again = t.nsecsElapsed() / 1e6;
     rq7::windows().GForm2->picture().save(QFileInfo(path).dir().filePath(QStringLiteral("program.png")));
     std::printf("program: open %d rows (%.1f MB): %.1f ms first, %.1f ms again; peak memory %.1f MB "

@@ -109,9 +109,25 @@ int uploadOne(int entry)
     QElapsedTimer gap;
     qint64 longestNs = 0;
     QEventLoop loop;
+    // Where the longest hold began: in the block loop, its finish and end,
+    // the hand-off of the table, or after it.
+    const char *phase = "start";
+    const char *longestPhase = "";
+    auto phaseNow = [&]() -> const char * {
+        if (m->handingOff())
+            return "hand-off";
+        if (m->upload()->running())
+            return rq7::loggerState().LogState == 100 ? "end sequence" : "block loop";
+        return over ? "after" : "finish";
+    };
     QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
-        longestNs = std::max(longestNs, gap.nsecsElapsed() - 10000000);
+        const qint64 late = gap.nsecsElapsed() - 10000000;
+        if (late > longestNs) {
+            longestNs = late;
+            longestPhase = phase;
+        }
         gap.restart();
+        phase = phaseNow();
         if (over)
             loop.quit();
     });
@@ -128,11 +144,11 @@ int uploadOne(int entry)
     QWidget *table = record ? static_cast<QWidget *>(rq7::windows().TABLE2Form)
                             : static_cast<QWidget *>(rq7::windows().TABLE1Form);
     std::printf("%s: %lld entries, %zu bytes received, %.1f s (wire time of the %lld bytes sent %.1f s): ratio %.3f\n"
-                "  longest hold of the event loop %.1f ms; last block to table window shown %.1f ms (%s)\n"
+                "  longest hold of the event loop %.1f ms (begun in: %s); last block to table window shown %.1f ms (%s)\n"
                 "  peak memory %.1f MB (%.1f MB before the upload)\n",
                 record ? "record" : "transient", qint64(rq7::loggerState().RecordLength),
                 rq7::transfer().RxLength, seconds, sim.sentTotal() - sentBefore, wire, seconds / wire,
-                longestNs / 1e6, (endNs - lastBlockNs) / 1e6, table->isVisible() ? "shown" : "NOT shown",
+                longestNs / 1e6, longestPhase, (endNs - lastBlockNs) / 1e6, table->isVisible() ? "shown" : "NOT shown",
                 peakKiB() / 1024.0, before / 1024.0);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace rq7 {
 
@@ -105,8 +106,19 @@ TGForm2::TGForm2()
     hover->addSurface(this);
     // Print waits for the printing of tables and charts.
 
+    // A timer rather than a posted call, so the event loop takes its turn
+    // between the table's reading and the drawing.
+    m_refill = new QTimer(this);
+    m_refill->setSingleShot(true);
+    m_refill->setInterval(1);
+    connect(m_refill, &QTimer::timeout, this, &TGForm2::refillChart);
+
     loadMaxMinSettings();
 }
+
+void TGForm2::refillSoon() { m_refill->start(); }
+
+bool TGForm2::refillPending() const { return m_refill->isActive(); }
 
 CurrentChartView TGForm2::view() const
 {
@@ -123,6 +135,7 @@ CurrentChartView TGForm2::view() const
 
 void TGForm2::refillChart()
 {
+    m_refill->stop();
     if (!m_table)
         return;
     const FillResult r = refillCurrentChart(m_picture, *m_table, view(), ChartChannels());

@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace rq7 {
 
@@ -42,6 +43,11 @@ public:
     void saveMaxMinSettings();
     void loadMaxMinSettings();
 
+    // A refill asked for by the table: one, a moment later, however often
+    // it is asked for meanwhile.
+    void refillSoon();
+    bool refillPending() const;
+
 public slots:
     void refillChart(); // Graph1Click
     // A Max (or Min) label's click: the column's extreme into the edit.
@@ -54,6 +60,7 @@ private:
     void limitEntered();
     const CurrentTable *m_table = nullptr;
     QImage m_picture;
+    QTimer *m_refill = nullptr;
 };
 
 } // namespace rq7

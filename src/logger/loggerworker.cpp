@@ -261,8 +261,10 @@ void TMEMOForm::handOff()
     // tables, so the window never stands still for all of it at once.
     const int generation = ++m_handOffGeneration;
     auto text = std::make_shared<DataText>();
+    // A timer, not a posted call: posted calls made while posted calls
+    // run are delivered in the same go, and the turns would be one again.
     auto later = [this, generation](auto &&f) {
-        QTimer::singleShot(0, this, [this, generation, f] {
+        QTimer::singleShot(1, this, [this, generation, f] {
             if (generation == m_handOffGeneration)
                 f();
         });

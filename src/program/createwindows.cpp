@@ -81,10 +81,9 @@ void createWindows()
     QObject::connect(w.TABLE1Form, &TTABLE1Form::chartWanted, chart, [=] { bringUp(chart); });
     TGForm2 *chart2 = w.GForm2;
     chart2->setTable(&w.TABLE2Form->table());
-    // The chart is drawn in the next turn of the event loop: the table is
-    // on the screen first, and a large table's reading and drawing never
-    // hold the window together.
-    QObject::connect(w.TABLE2Form, &TTABLE2Form::chartRefill, chart2, &TGForm2::refillChart, Qt::QueuedConnection);
+    // The chart is drawn a moment later: the table is on the screen first,
+    // and a large table's reading and drawing never hold the window together.
+    QObject::connect(w.TABLE2Form, &TTABLE2Form::chartRefill, chart2, &TGForm2::refillSoon);
     QObject::connect(w.TABLE2Form, &TTABLE2Form::chartHideWanted, chart2, &QWidget::hide, Qt::QueuedConnection);
     QObject::connect(w.TABLE2Form, &TTABLE2Form::titleChanged, chart2->Edit1, &QLineEdit::setText);
     QObject::connect(

@@ -80,7 +80,13 @@ class TstCurrentWindow : public QObject {
     {
         prompt->files = {path};
         w->OpenTXTClick2();
-        QCoreApplication::processEvents(); // the chart follows in the next turn
+        settle();
+    }
+    // The chart follows the table a moment later.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!chart->refillPending());
     }
     QString iniPath(const QString &name) const { return dir.path() + "/ini/" + name; }
     void pressEnter(QLineEdit *edit) { QTest::keyClick(edit, Qt::Key_Return); }
