@@ -515,6 +515,47 @@ private slots:
         QFETCH(uint, span);
         QCOMPARE(recordDurationSeconds(d1, t1, d2, t2, rows), span);
     }
+
+    // A dense curve with gaps and points off the scale, drawn on a plain
+    // image and through a painter that clips (which draws the two passes
+    // one after the other): the same pixels.
+    void denseCurveDrawnAlikeBothWays()
+    {
+        auto ch = std::make_unique<ChartChannel>();
+        quint32 seed = 12345;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        for (int n : {3, 1500, 140000}) {
+            ch->count = n;
+            ch->min = -50;
+            ch->max = 150;
+            for (int j = 0; j < n; ++j) {
+                ch->x[j] = float(j);
+                ch->y[j] = float(int(next() >> 8) % 260 - 80);
+                ch->valid[j] = next() % 50 != 0;
+            }
+            QImage plain(W, H, QImage::Format_RGB32), clipped(W, H, QImage::Format_RGB32);
+            plain.fill(Qt::white);
+            clipped.fill(Qt::white);
+            QPen pen(channelColour(0));
+            pen.setWidth(0);
+            pen.setCapStyle(Qt::FlatCap);
+            {
+                QPainter p(&plain);
+                p.setPen(pen);
+                drawChannelCurve(p, *ch, kLeft, kRight, kTop, kBottom);
+            }
+            {
+                QPainter p(&clipped);
+                p.setPen(pen);
+                p.setClipRect(clipped.rect());
+                drawChannelCurve(p, *ch, kLeft, kRight, kTop, kBottom);
+            }
+            QVERIFY2(plain == clipped, qPrintable(QString::number(n)));
+            QImage white(W, H, QImage::Format_RGB32);
+            white.fill(Qt::white);
+            QVERIFY(plain != white); // something was drawn
+        }
+    }
 };
 
 int main(int argc, char **argv)
