@@ -105,6 +105,10 @@ private slots:
         QTest::newRow("sign alone") << QByteArray("-") << 0.0 << false;
         QTest::newRow("huge") << QByteArray("1e999") << HUGE_VAL << true;
         QTest::newRow("8-bit bytes") << QByteArray("\xb0\xff") << 0.0 << false;
+        // Texts with a comma longer than the reader's small buffer.
+        QTest::newRow("long, comma") << QByteArray(70, ' ') + "12,5" << 12.5 << true;
+        QTest::newRow("long digits, comma") << "1" + QByteArray(80, '0') + ",5" << 1e80 << true;
+        QTest::newRow("zero byte ends") << QByteArray("2,5\0" "9", 5) << 2.5 << true;
     }
     void scanFloat()
     {
