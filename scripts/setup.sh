@@ -11,7 +11,7 @@ PACKAGES=(
   libgl-dev libglx-dev libopengl-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
-  fonts-liberation
+  fonts-liberation poppler-utils
 )
 
 # The benchmarks add what they compare against (RQ7_EXTRA_PACKAGES).

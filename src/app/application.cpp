@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/programicon.h"
 #include "app/prompt.h"
 
 #include <exception>
@@ -9,6 +10,7 @@ namespace rq7 {
 Rq7Application::Rq7Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("rq7cfg"));
+    setWindowIcon(programIcon());
     // The program ends only through the main window's exit question, never
     // because the last visible window went away (the intro window alone).
     setQuitOnLastWindowClosed(false);

@@ -6,6 +6,10 @@
 #include "app/plainwindow.h"
 #include "app/settingsfiles.h"
 #include "app/workdir.h"
+#include "app/prompt.h"
+#include "app/windowset.h"
+#include "charts/chartprint.h"
+#include "charts/graphholder.h"
 #include "charts/maxminsettings.h"
 
 #include <QCheckBox>
@@ -14,7 +18,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -104,7 +110,12 @@ TGForm2::TGForm2()
     Print->setGeometry(x, y + 56, 87, 25);
     hover->addButton(Print);
     hover->addSurface(this);
-    // Print waits for the printing of tables and charts.
+    connect(Print, &QPushButton::clicked, this, [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (prompt().setupPrinter(printer, windowTitle()))
+            printCurrentChartOn(&printer);
+    });
+    Print->installEventFilter(this);
 
     // A timer rather than a posted call, so the event loop takes its turn
     // between the table's reading and the drawing.
@@ -198,8 +209,36 @@ void TGForm2::fillLimit(int channel, bool max)
     limitEntered();
 }
 
+void TGForm2::printCurrentChart(int mode)
+{
+    if (mode == 1) {
+        QPrinter printer(QPrinter::HighResolution);
+        printCurrentChartOn(&printer);
+    } else {
+        printCurrentChartOn(nullptr);
+    }
+}
+
+void TGForm2::printCurrentChartOn(QPrinter *printer)
+{
+    EnterWorkDir();
+    ChartPage c;
+    c.title = Edit1->text();
+    c.date = Label1->text();
+    c.time = Label2->text();
+    c.picture = throughFile(m_picture, QStringLiteral("graph2.bmp"));
+    if (TGraphForm *holder = windows().GraphForm)
+        holder->holdPicture(c.picture);
+    PageOutput out;
+    out.printer = printer;
+    out.preview = previewHooks().show;
+    printChart(c, out, printer ? printerScale(printer->width()) : previewScale());
+}
+
 bool TGForm2::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Print && event->type() == QEvent::MouseButtonPress)
+        printButtonPressed(static_cast<QMouseEvent *>(event)->button(), [this] { printCurrentChart(0); });
     if (event->type() == QEvent::MouseButtonPress) {
         for (int k = 0; k < kChannels; ++k) {
             if (watched == MaxLabel[k] || watched == MinLabel[k]) {

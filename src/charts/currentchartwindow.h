@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QTimer;
 
@@ -42,6 +43,8 @@ public:
 
     void saveMaxMinSettings();
     void loadMaxMinSettings();
+    // 1: the print dialog's printer, 0: the preview window.
+    void printCurrentChart(int mode);
 
     // A refill asked for by the table: one, a moment later, however often
     // it is asked for meanwhile.
@@ -58,6 +61,7 @@ protected:
 
 private:
     void limitEntered();
+    void printCurrentChartOn(QPrinter *printer);
     const CurrentTable *m_table = nullptr;
     QImage m_picture;
     QTimer *m_refill = nullptr;

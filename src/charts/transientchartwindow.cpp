@@ -2,6 +2,11 @@
 
 #include "app/hover.h"
 #include "app/plainwindow.h"
+#include "app/prompt.h"
+#include "app/workdir.h"
+#include "app/windowset.h"
+#include "charts/chartprint.h"
+#include "charts/graphholder.h"
 
 #include <QChart>
 #include <QChartView>
@@ -9,6 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QValueAxis>
 #include <algorithm>
@@ -40,6 +48,12 @@ TGForm1::TGForm1()
     auto *hover = new HoverGroup(this, false);
     hover->addButton(Print);
     hover->addSurface(this);
+    connect(Print, &QPushButton::clicked, this, [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (prompt().setupPrinter(printer, windowTitle()))
+            printTransientChartOn(&printer);
+    });
+    Print->installEventFilter(this);
 
     auto *chart = new QChart;
     chart->setTitle(QStringLiteral("Peak Pressure P1 Graphics"));
@@ -165,8 +179,44 @@ void TGForm1::clearPoints()
     scaleAxes(zeros);
 }
 
+void TGForm1::printTransientChart(int mode)
+{
+    if (mode == 1) {
+        QPrinter printer(QPrinter::HighResolution);
+        printTransientChartOn(&printer);
+    } else {
+        printTransientChartOn(nullptr);
+    }
+}
+
+void TGForm1::printTransientChartOn(QPrinter *printer)
+{
+    EnterWorkDir();
+    // The chart at its size on the screen, on white.
+    QImage picture(Chart1->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        Chart1->render(&p);
+    }
+    ChartPage c;
+    c.title = Edit1->text();
+    c.date = Label1->text();
+    c.time = Label2->text();
+    c.picture = throughFile(picture, QStringLiteral("graph.bmp"));
+    if (TGraphForm *holder = windows().GraphForm)
+        holder->holdPicture(c.picture);
+    c.transient = true;
+    PageOutput out;
+    out.printer = printer;
+    out.preview = previewHooks().show;
+    printChart(c, out, printer ? printerScale(printer->width()) : previewScale());
+}
+
 bool TGForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Print && event->type() == QEvent::MouseButtonPress)
+        printButtonPressed(static_cast<QMouseEvent *>(event)->button(), [this] { printTransientChart(0); });
     // A double click shows the whole recording again after a zoom.
     if (watched == Chart1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         Chart1->chart()->zoomReset();

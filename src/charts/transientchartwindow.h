@@ -13,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QChart;
 class QChartView;
@@ -41,11 +42,14 @@ public:
     void showChart(const TransientChart &c);
     // Every point back to (0, 0) (the table's Delete).
     void clearPoints();
+    // 1: the print dialog's printer, 0: the preview window.
+    void printTransientChart(int mode);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void printTransientChartOn(QPrinter *printer);
     // Fits the axes to the points and draws them.
     void scaleAxes(const QList<QPointF> &points);
     // Fills Shown from Series1 for the time axis' current range.

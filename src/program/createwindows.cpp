@@ -1,6 +1,7 @@
 // The one place that knows every window class: builds the window set in its
 // order and connects the windows that work together, so the subsystems need
 // not include one another the other way round.
+#include "app/printing.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
 #include "charts/aboutwindow.h"
@@ -88,6 +89,10 @@ void createWindows()
     QObject::connect(w.TABLE2Form, &TTABLE2Form::titleChanged, chart2->Edit1, &QLineEdit::setText);
     QObject::connect(
         w.TABLE2Form, &TTABLE2Form::chartWanted, chart2, [=] { bringUp(chart2); }, Qt::QueuedConnection);
+    TPreviewForm *preview = w.PreviewForm;
+    previewHooks().show = [preview](const QImage &page) { preview->showPage(page); };
+    previewHooks().visible = [preview] { return preview->isVisible(); };
+    previewHooks().hide = [preview] { preview->hide(); };
     Exchange::stopAllHook = StopTransferTimers;
     // Only now may the intro run: its end needs the whole set.
     w.Form0->startIntro();

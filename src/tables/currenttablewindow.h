@@ -4,6 +4,7 @@
 // window fills its picture from this table when asked through the signals
 // (connected when the window set is built).
 #include "tables/currenttable.h"
+#include "tables/tableprint.h"
 #include "tables/tablewindow.h"
 
 namespace rq7 {
@@ -39,6 +40,7 @@ protected:
     QByteArray linesLabel() const override { return m_table.linesLabel; }
     int columns() const override { return m_table.ColCount; }
     int openTypeCode() const override { return 29; }
+    const TablePrintSpec &printSpec() const override { return currentPrintSpec(); }
     int headRows() const override { return 1; }
     void tableRead() override { refreshChart(); }
     void tableWritten() override { refreshChart(); }

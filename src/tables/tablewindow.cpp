@@ -7,7 +7,9 @@
 #include "app/settingsfiles.h"
 #include "app/windowpos.h"
 #include "app/workdir.h"
+#include "app/printing.h"
 #include "tables/tablemodel.h"
+#include "tables/tableprint.h"
 #include "tables/transienttable.h" // normalizedLineBreaks
 
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -95,11 +99,15 @@ TableWindow::TableWindow(const TableWindowDesign &design) : m_design(design)
     connect(Excel, &QPushButton::clicked, this, &TableWindow::ExcelClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TableWindow::BitBtn1Click1);
     connect(BitBtn2, &QPushButton::clicked, this, &TableWindow::BitBtn2Click1);
-    // Print waits for the printing of tables and charts.
+    connect(Print, &QPushButton::clicked, this, &TableWindow::printTable);
+    Print->installEventFilter(this);
 }
 
 void TableWindow::finishSetUp(const CellStore &cells, const int &rowCount, const int &colCount)
 {
+    m_cells = &cells;
+    m_rowCount = &rowCount;
+    m_colCount = &colCount;
     m_model = new TableModel(cells, rowCount, colCount, this);
     TBS = new QTableView(this);
     TBS->setObjectName(QStringLiteral("TBS"));
@@ -344,6 +352,31 @@ void TableWindow::Edit1Change()
 {
     setTitle(Edit1->text().toLatin1());
     emit titleChanged(Edit1->text());
+}
+
+bool TableWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // PrintxMouseDown: the right or middle button toggles the preview.
+    if (watched == Print && event->type() == QEvent::MouseButtonPress)
+        printButtonPressed(static_cast<QMouseEvent *>(event)->button(), [this] { previewTable(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TableWindow::printTable()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!prompt().setupPrinter(printer, windowTitle()))
+        return;
+    PageOutput out;
+    out.printer = &printer;
+    rq7::printTable(printSpec(), {m_cells, *m_rowCount, *m_colCount, Edit1->text()}, out, printerScale(printer.width()));
+}
+
+void TableWindow::previewTable()
+{
+    PageOutput out;
+    out.preview = previewHooks().show;
+    rq7::printTable(printSpec(), {m_cells, *m_rowCount, *m_colCount, Edit1->text()}, out, previewScale());
 }
 
 } // namespace rq7

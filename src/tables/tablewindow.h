@@ -23,6 +23,7 @@ namespace rq7 {
 class CellStore;
 class HoverGroup;
 class TableModel;
+struct TablePrintSpec;
 
 // The grid's cells as a string grid draws them: the text two pixels in from
 // the left, cut at the cell's edge rather than shortened with an ellipsis,
@@ -90,6 +91,11 @@ public:
     // up emptied, one row left.
     void emptyForUpload();
 
+    // Print: the print dialog, then the run of pages to the printer.
+    void printTable();
+    // The run of pages to the preview window.
+    void previewTable();
+
 signals:
     void chartWanted(); // bring the chart window up
     void titleChanged(const QString &title);
@@ -121,6 +127,7 @@ protected:
     virtual int columns() const = 0;
     virtual int openTypeCode() const = 0;
     virtual int headRows() const = 0;
+    virtual const TablePrintSpec &printSpec() const = 0;
     // The chart after the table was read or written.
     virtual void tableRead() = 0;
     virtual void tableWritten() = 0;
@@ -133,6 +140,7 @@ protected:
     void showGraphics() { emit chartWanted(); }
 
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildButtons();
@@ -141,6 +149,9 @@ private:
     void showFileError(const QString &path, const QString &error);
 
     const TableWindowDesign &m_design;
+    const CellStore *m_cells = nullptr;
+    const int *m_rowCount = nullptr;
+    const int *m_colCount = nullptr;
     QByteArray m_image;
     TableModel *m_model = nullptr;
     HoverGroup *m_hover = nullptr;

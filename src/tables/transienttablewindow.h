@@ -1,6 +1,7 @@
 #pragma once
 // The transient (peak pressure) table window. It reaches the chart window
 // only through its signals (connected when the window set is built).
+#include "tables/tableprint.h"
 #include "tables/tablewindow.h"
 #include "tables/transienttable.h"
 
@@ -37,6 +38,7 @@ protected:
     QByteArray linesLabel() const override { return m_table.linesLabel; }
     int columns() const override { return m_table.ColCount; }
     int openTypeCode() const override { return 39; }
+    const TablePrintSpec &printSpec() const override { return transientPrintSpec(); }
     int headRows() const override { return kTransientHeadRows; }
     void tableRead() override { refreshChart(); }
     void tableWritten() override { refreshChart(); }

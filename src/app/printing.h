@@ -1,0 +1,68 @@
+#pragma once
+// What the table and chart printing share: the page scale, the page's
+// frame and font rules, and the way out of a page, to the printer (each
+// page a print job of its own) or to the preview window.
+//
+// A page is drawn with QPainter in page pixels. For the preview it is drawn
+// into a picture of 410 x 600 and made black and white; for the printer it
+// is drawn straight onto the printer's page at its place, at the printer's
+// own resolution, which sets the same pixels a one-bit picture copied 1:1
+// would, without a picture of a hundred megabytes in between.
+#include <QImage>
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+namespace rq7 {
+
+inline constexpr int kPageWidthFor100 = 4676; // printer pixels that give PageFactor 100
+inline constexpr int kPreviewFactor = 10;
+inline constexpr int kPageMargin = 25;        // x0: the graph form's client width / 50
+
+struct PageScale {
+    int f = kPreviewFactor; // PageFactor
+    int h = kPreviewFactor / 2;
+    int width() const { return 4100 * f / 100; }
+    int height() const { return 6000 * f / 100; }
+};
+
+// f = page width x 100 / 4676 for a printer, 10 for the preview.
+PageScale printerScale(int pageWidthPixels);
+PageScale previewScale();
+
+// A closed outline with the painter's pen: (x1, y1), (x1, y2), (x2, y2),
+// (x2, y1), (x1, y1).
+void DrawFrame(QPainter &p, int x1, int y1, int x2, int y2);
+// The page font ("Ariel", as the design names it) of the given cell height.
+void setPageFont(QPainter &p, int pixels);
+// Text from the top-left corner of its character cell, never clipped.
+void drawPageText(QPainter &p, int x, int y, const QString &text);
+
+// Where a built page goes.
+struct PageOutput {
+    QPrinter *printer = nullptr; // printer mode
+    // Preview mode: shows the picture (the last page replaces the one before).
+    std::function<void(const QImage &)> preview;
+};
+
+// Draws one page with draw(painter) in page pixels and outputs it. To the
+// printer, the page is one job, placed at (525 f / 100, 300 f / 100); when
+// the printer writes a file, the n-th job of a run writes "<name>-<n>.pdf"
+// so a later page does not overwrite an earlier one.
+void outputPage(const PageOutput &out, const PageScale &scale, int job, const std::function<void(QPainter &)> &draw);
+
+// The preview window's hooks, set when the window set is built.
+struct PreviewHooks {
+    std::function<void(const QImage &)> show;
+    std::function<bool()> visible;
+    std::function<void()> hide;
+};
+PreviewHooks &previewHooks();
+
+// The Print button's right or middle press: the preview off when it is
+// shown, else preview(). A left press does nothing here (its click prints).
+void printButtonPressed(Qt::MouseButton button, const std::function<void()> &preview);
+
+} // namespace rq7

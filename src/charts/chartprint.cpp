@@ -1,0 +1,74 @@
+#include "charts/chartprint.h"
+
+#include <QFile>
+#include <QPainter>
+
+namespace rq7 {
+
+std::function<void(const QString &)> chartFileWritten;
+
+QImage throughFile(const QImage &picture, const QString &file)
+{
+    if (!picture.save(file, "BMP"))
+        return picture;
+    if (chartFileWritten)
+        chartFileWritten(file);
+    QImage back;
+    if (!back.load(file, "BMP") || back.isNull())
+        return picture;
+    return back;
+}
+
+QRect chartRect(const PageScale &s, const QSize &picture, bool transient)
+{
+    const int pw = s.width();
+    const int iw = picture.width(), ih = picture.height();
+    const int left = transient ? pw / 14 : pw / 28;
+    const int top = 10 * s.f;
+    const int right = left + ((iw * s.f / 20) * (transient ? 11 : 9)) / 10;
+    const int bottom = top + ih * s.f / 20 + 10 * s.f;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void drawChartPage(QPainter &p, const PageScale &s, const ChartPage &c)
+{
+    const int x = s.width() / 14;
+    setPageFont(p, std::max(2 * s.h, 1));
+    drawPageText(p, x, 2 * s.f, c.title);
+    drawPageText(p, x, 4 * s.f, c.date);
+    drawPageText(p, x, 6 * s.f, c.time);
+    const QRect r = chartRect(s, c.picture.size(), c.transient);
+    const QRect outer = r.adjusted(-1, -1, 1, 1);
+    if (c.transient) {
+        // An outlined white rectangle, then the picture over its inside.
+        p.fillRect(outer, Qt::white);
+        DrawFrame(p, outer.left(), outer.top(), outer.right(), outer.bottom());
+    } else {
+        DrawFrame(p, outer.left(), outer.top(), outer.right(), outer.bottom());
+    }
+    if (!c.picture.isNull())
+        p.drawImage(r, c.picture);
+}
+
+void printChart(const ChartPage &c, const PageOutput &out, const PageScale &scale)
+{
+    if (!out.printer) {
+        // The preview's page keeps the chart's colours (an 8-bit picture).
+        QImage page(scale.width(), scale.height(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            QPen pen(Qt::black);
+            pen.setWidth(0);
+            p.setPen(pen);
+            drawChartPage(p, scale, c);
+        }
+        if (out.preview)
+            out.preview(page.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither));
+        return;
+    }
+    outputPage(out, scale, 1, [&](QPainter &p) { drawChartPage(p, scale, c); });
+}
+
+} // namespace rq7

@@ -1,0 +1,123 @@
+#include "tables/tableprint.h"
+
+#include "app/messages.h"
+#include "app/prompt.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace rq7 {
+
+const TablePrintSpec &transientPrintSpec()
+{
+    static const TablePrintSpec spec{12, 40, 4, 4, true};
+    return spec;
+}
+
+const TablePrintSpec &currentPrintSpec()
+{
+    static const TablePrintSpec spec{8, 45, 1, 1, false};
+    return spec;
+}
+
+TablePageLayout tablePageLayout(const PageScale &s, const TablePrintSpec &spec)
+{
+    TablePageLayout l;
+    l.x0 = kPageMargin;
+    l.y0 = 4 * s.f;
+    l.cw = (s.width() - l.x0) / spec.columnDivisor;
+    l.rh = s.height() / 52;
+    return l;
+}
+
+QString pageLinesText(const TablePrintSpec &spec, int start, int n, const QString &linesCaption)
+{
+    const qint64 a = spec.transient ? (qint64(start) - 3) * 10 : start;
+    const qint64 b = spec.transient ? (qint64(start) + n - 4) * 10 : qint64(start) + n - 1;
+    return linesCaption + ' ' + QString::number(a) + ',' + QString::number(b);
+}
+
+namespace {
+
+void setPen(QPainter &p, Qt::PenStyle style)
+{
+    QPen pen(Qt::black);
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::FlatCap);
+    if (style == Qt::DotLine)
+        pen.setDashPattern({1, 1});
+    p.setPen(pen);
+}
+
+QString cellText(const PrintedTable &t, int column, int row)
+{
+    return QString::fromLatin1(t.cells->cell(column, row));
+}
+
+bool framedHeader(const TablePrintSpec &spec, int row, int column)
+{
+    return row == 0 || (spec.transient && column == 0);
+}
+
+} // namespace
+
+void drawTablePage(QPainter &p, const PageScale &s, const TablePrintSpec &spec, const PrintedTable &t, int start, int n)
+{
+    const TablePageLayout l = tablePageLayout(s, spec);
+    const int h = s.h;
+    int x = l.x0, y = l.y0;
+    setPen(p, Qt::SolidLine);
+    setPageFont(p, std::max(2 * h, 1));
+    drawPageText(p, x, y, t.title);
+    y += 2 * l.rh;
+    setPageFont(p, std::max(7 * h / 4, 1));
+    for (int r = 0; r < spec.headerRows && r < t.rowCount; ++r) {
+        x = l.x0;
+        for (int j = 0; j < t.colCount; ++j) {
+            if (framedHeader(spec, r, j)) {
+                setPen(p, Qt::DotLine);
+                DrawFrame(p, x - 3, y - 3, x + l.cw - 3, y + l.rh - 3);
+                DrawFrame(p, x - 2, y - 2, x + l.cw - 2, y + l.rh - 2);
+                setPen(p, Qt::SolidLine);
+            }
+            drawPageText(p, x, y, cellText(t, j, r));
+            x += l.cw;
+        }
+        y += l.rh;
+    }
+    setPageFont(p, std::max(6 * h / 4, 1));
+    for (int i = 0; i < n; ++i) {
+        x = l.x0;
+        for (int j = 0; j < t.colCount; ++j) {
+            setPen(p, Qt::DotLine);
+            DrawFrame(p, x - 3, y - 3, x + l.cw - 3, y + l.rh - 3);
+            setPen(p, Qt::SolidLine);
+            drawPageText(p, x, y, cellText(t, j, start + i));
+            x += l.cw;
+        }
+        y += l.rh;
+    }
+}
+
+int printTable(const TablePrintSpec &spec, const PrintedTable &t, const PageOutput &out, const PageScale &scale)
+{
+    int pages = 0;
+    int start = spec.firstDataRow;
+    for (;;) {
+        const int n = std::min(spec.rowsPerPage, t.rowCount - start);
+        if (n <= 0)
+            break;
+        const Answer a = prompt().message(pageLinesText(spec, start, n, Msg("Msg18")), Msg("Msg17"), Icon::Warning,
+                                          Buttons::YesNoCancel);
+        if (a == Answer::Cancel || (a != Answer::Yes && a != Answer::No))
+            break;
+        if (a == Answer::Yes) {
+            ++pages;
+            outputPage(out, scale, pages, [&](QPainter &p) { drawTablePage(p, scale, spec, t, start, n); });
+        }
+        start += n;
+    }
+    return pages;
+}
+
+} // namespace rq7
