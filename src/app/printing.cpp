@@ -85,7 +85,8 @@ void outputPage(const PageOutput &out, const PageScale &scale, int job, const st
         draw(p);
         p.end();
     }
-    printer.setOutputFileName(name);
+    if (printer.outputFileName() != name)
+        printer.setOutputFileName(name);
 }
 
 PreviewHooks &previewHooks()

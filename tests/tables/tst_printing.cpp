@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
@@ -310,6 +311,44 @@ private slots:
         page.transient = true;
         printChart(page, chartOut, printerScale(printer.width()));
         checkPdf(dir.filePath("chart1.pdf"));
+    }
+
+    // A printer page 4676 pixels wide: f = 100, the page picture's frames
+    // where the numbers put them, and the page placed at (525, 300).
+    void aPrinterPageOfFactor100()
+    {
+        openTransient(transientFile(3));
+        windows().GForm1->hide();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("f100.pdf"));
+        // 504 points at 668 pixels an inch are exactly 4676 pixels.
+        printer.setResolution(668);
+        printer.setFullPage(true);
+        printer.setPageSize(QPageSize(QSizeF(504, 756), QPageSize::Point, "f100",
+                                      QPageSize::ExactMatch));
+        QCOMPARE(printer.width(), 4676);
+        PageOutput out;
+        out.printer = &printer;
+        prompt->answers = {Answer::Yes};
+        PrintedTable t{&t1->table().cells, t1->table().RowCount, t1->table().ColCount, "Print test"};
+        QCOMPARE(printTable(transientPrintSpec(), t, out, printerScale(printer.width())), 1);
+        QProcess render;
+        render.start("pdftoppm", {"-r", "668", "-gray", "-singlefile", dir.filePath("f100.pdf"), dir.filePath("f100")});
+        QVERIFY(render.waitForFinished(60000));
+        QImage page;
+        QVERIFY(page.load(dir.filePath("f100.pgm")));
+        QCOMPARE(page.width(), 4676);
+        // Page pixels (x, y) stand at (525 + x, 300 + y). Header row 0 at
+        // y0 + 2 rh = 400 + 230 = 630: its frames at 627 and 628, from
+        // x0 - 3 = 22 on; data row 1 at 630 + 4 x 115 = 1090.
+        const int px = 525, py = 300;
+        QVERIFY(inkOnRow(page, py + 627, px + 22, px + 22 + 339));
+        QVERIFY(inkOnRow(page, py + 1087, px + 22, px + 22 + 339));
+        QVERIFY(inkOnRow(page, py + 1087 + 2 * 115, px + 22, px + 22 + 339)); // data row 3
+        QVERIFY(!inkInRect(page, QRect(0, 0, px + 22 - 1, page.height()))); // left of the frames
+        QVERIFY(!inkInRect(page, QRect(0, 0, page.width(), py + 400 - 1))); // above the title
+        QVERIFY(!inkInRect(page, QRect(0, py + 1087 + 3 * 115 + 2, page.width(), 200))); // below row 3
     }
 
     // The chart page: header lines, the picture in its frame, and the file
