@@ -463,6 +463,10 @@ private slots:
         QVERIFY(!QFile::exists(file("rq7cfg.tx2")));
         StopTransferTimers();
         sim->setSilent(false);
+        // A 'P' the silent device took in left it in interface mode.
+        ComWriteByte('E');
+        settled(*sim);
+        ComPurge(PurgeRxClear);
     }
 
     void filesThatCannotBeWritten()
