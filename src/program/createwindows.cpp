@@ -9,6 +9,7 @@
 #include "charts/graphholder.h"
 #include "charts/previewwindow.h"
 #include "charts/transientchartwindow.h"
+#include "langtool/languagedownload.h"
 #include "langtool/languagetoolwindow.h"
 #include "link/comwindow.h"
 #include "link/exchange.h"
@@ -109,6 +110,10 @@ void StopTransferTimers()
         w.Form0->stopTransferTimers();
     if (w.Form1)
         w.Form1->stopTransferTimers();
+    // A language download that gave up would go on sending 'P' into the
+    // new transfer; one still making progress goes on.
+    if (w.Form2)
+        w.Form2->download->stopRetrying();
 }
 
 } // namespace rq7

@@ -1,0 +1,384 @@
+// The language tool window and its download, against the simulated device
+// on a pseudo-terminal with the slow time-outs the open window asks for;
+// dialogs through the scripted prompt, files in a temporary directory.
+#include "app/application.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
+#include "app/workdir.h"
+#include "langtool/languagedownload.h"
+#include "langtool/languagetable.h"
+#include "langtool/languagetoolwindow.h"
+#include "link/comlink.h"
+#include "sim/simulator.h"
+#include "support/linkclock.h"
+#include "support/scriptedprompt.h"
+#include "support/simhelpers.h"
+#include "support/strictmessages.h"
+#include "support/testfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace rq7;
+using namespace rq7test;
+using rq7sim::Simulator;
+
+class TstLanguageTool : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<Simulator> sim;
+    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<ManualClock> clock;
+    TForm2 *w = nullptr;
+
+    // Rows of (maximum, English, translation); RowCount = rows + 1.
+    void setTable(const QList<QStringList> &rows)
+    {
+        w->TBS->setRowCount(int(rows.size()) + 1);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 3; ++c)
+                w->TBS->setItem(r + 1, c + 1, new QTableWidgetItem(rows[r][c]));
+        for (int r = 1; r <= rows.size(); ++r)
+            w->TBS->setItem(r, 4, new QTableWidgetItem);
+    }
+    QString cell(int c, int r) const
+    {
+        const QTableWidgetItem *i = w->TBS->item(r, c);
+        return i ? i->text() : QString();
+    }
+    // One timer tick after the device answered what was sent, with the clock
+    // moved on by `ms`.
+    void tick(int ms = 20)
+    {
+        settleLink(*sim);
+        clock->advance(ms);
+        w->Timer1Timer();
+    }
+    // Ticks until the download ends (or the limit).
+    int runDownload(int limit = 2000)
+    {
+        int n = 0;
+        while (w->Timer1->isActive() && n++ < limit)
+            tick(kSlowByteWaitMs);
+        settled(*sim); // the device has what the last tick sent
+        return n;
+    }
+    QList<QByteArray> sent() const { return sim->requests(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QDir::setCurrent(dir.path());
+        sim = std::make_unique<Simulator>();
+        QVERIFY(sim->start());
+        mapPorts(4, sim.get());
+        prompt = std::make_unique<ScriptedPrompt>();
+        clock = std::make_unique<ManualClock>();
+        createWindows();
+        windows().Form0->Timer1->stop();
+        setWorkDir(dir.path());
+        QDir(dir.path()).mkdir("ini");
+        w = windows().Form2;
+        w->show(); // visible: the port opens with the slow time-outs
+        link().selection = 4;
+    }
+    void init()
+    {
+        w->Timer1->stop();
+        ComClose();
+        ComOpen();
+        QVERIFY(ComHandle());
+        QVERIFY(link().slowSet);
+        sim->setReplyOverride(nullptr);
+        sim->setSilent(false);
+        sim->clearTranscript();
+        prompt->asked.clear();
+        prompt->answers.clear();
+        prompt->files.clear();
+    }
+    void cleanup() { QCOMPARE(prompt->unexpected, 0); }
+
+    void design()
+    {
+        QCOMPARE(w->windowTitle(), QString("Language download"));
+        QCOMPARE(w->TBS->columnCount(), 5);
+        QCOMPARE(cell(2, 0), QString("English"));
+        QCOMPARE(cell(4, 0), QString("Chk"));
+        QVERIFY(w->Check->isChecked());
+        QCOMPARE(w->Timer1->interval(), 20);
+        QVERIFY(w->findChild<QAction *>("Download1"));
+    }
+
+    void checkMarks_data()
+    {
+        QTest::addColumn<QString>("max");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("exactly fit") << "05" << "Hallo" << "+";
+        QTest::newRow("one too long") << "04" << "Hallo" << "X";
+        QTest::newRow("empty translation") << "05" << "" << "X";
+        QTest::newRow("empty maximum: 1") << "" << "a" << "+";
+        QTest::newRow("empty maximum, two") << "" << "ab" << "X";
+    }
+    void checkMarks()
+    {
+        QFETCH(QString, max);
+        QFETCH(QString, text);
+        QFETCH(QString, mark);
+        setTable({{"05", "First", "Erste"}, {max, "Second", text}});
+        QVERIFY(w->checkTable());
+        QCOMPARE(cell(4, 1), QString("+"));
+        QCOMPARE(cell(4, 2), mark);
+        QCOMPARE(w->TableOk, mark == "+");
+    }
+
+    void anEmptyFirstMaximumDisablesTheDownload()
+    {
+        setTable({{"", "First", "Erste"}, {"05", "Second", "Zweite!!"}});
+        QVERIFY(w->checkTable());
+        QVERIFY(!w->TableOk);
+        QCOMPARE(cell(4, 2), QString()); // no row is marked
+        w->Download1Click();
+        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(prompt->asked.isEmpty());
+    }
+
+    void aMaximumThatIsNoNumber_data()
+    {
+        QTest::addColumn<QString>("max");
+        QTest::newRow("letters") << "ab";
+        QTest::newRow("too big") << "99999999999";
+    }
+    void aMaximumThatIsNoNumber()
+    {
+        QFETCH(QString, max);
+        setTable({{"05", "First", "Erste"}, {max, "Second", "Zweite"}});
+        prompt->answers = {Answer::Ok, Answer::Ok};
+        QVERIFY(!w->checkTable());
+        QCOMPARE(prompt->asked.size(), 1);
+        QVERIFY(prompt->asked[0].text.contains(max));
+        w->Download1Click(); // the action ends with the same box
+        QCOMPARE(prompt->asked.size(), 2);
+        QVERIFY(!w->Timer1->isActive());
+    }
+
+    void saveThenRead()
+    {
+        setTable({{"05", "Hello", "Hallo"}, {" 8", "Pressure", "Druck"}, {"8", "Hello", "Hi"}});
+        const QString path = dir.filePath("table.txt");
+        prompt->files = {path};
+        w->Save1Click();
+        const QByteArray saved = fileBytes(path);
+        QCOMPARE(saved.count("\r\n"), 4); // 3 rows and the closing "/" line
+        QVERIFY(saved.endsWith("/\t\t\t\r\n"));
+        w->New1Click();
+        QCOMPARE(w->TBS->rowCount(), 3);
+        prompt->files = {path};
+        w->Read1Click();
+        QCOMPARE(w->TBS->rowCount(), 4);
+        QCOMPARE(cell(1, 2), QString(" 8"));
+        QCOMPARE(cell(3, 2), QString("Druck"));
+        // A maximum of one character takes the English text's first one.
+        QCOMPARE(cell(1, 3), QString("8H"));
+        QCOMPARE(cell(2, 3), QString("ello"));
+        QVERIFY(w->Label3->text().startsWith("Target EEprom:"));
+        // An existing file: asked first, No keeps it.
+        prompt->files = {path};
+        prompt->answers = {Answer::No};
+        w->Save1Click();
+        QCOMPARE(prompt->asked.last().caption, QString("Data overwrite ?"));
+        QCOMPARE(fileBytes(path), saved);
+    }
+
+    void copyThenPaste()
+    {
+        setTable({{"05", "Hello", "Hallo"}, {"10", "Pressure", "Druck"}});
+        w->Copy1Click();
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.startsWith("/05Hello\tHallo\t"));
+        w->New1Click();
+        w->Paste1Click();
+        QCOMPARE(w->TBS->rowCount(), 3);
+        QCOMPARE(cell(3, 2), QString("Druck"));
+        QApplication::clipboard()->clear();
+        w->Paste1Click(); // nothing on the clipboard: the grid stays
+        QCOMPARE(cell(3, 2), QString("Druck"));
+    }
+
+    void aSourceImport()
+    {
+        const QString path = dir.filePath("texts.c");
+        putFile(path, "char *t[] = {\n \"##xxx 05Hello\",\n \"##xxx 08Pressure\",\n \"##xxx 12Temperature\" };\n");
+        prompt->files = {path};
+        prompt->answers = {Answer::Ok};
+        w->Read1Click();
+        QCOMPARE(w->TBS->rowCount(), 4);
+        QCOMPARE(w->Label3->text(), QString("003"));
+        QCOMPARE(cell(1, 3), QString("12"));
+        QCOMPARE(cell(2, 3), QString("Temperature"));
+        const QByteArray written = fileBytes(path);
+        QVERIFY(written.contains("##000 05Hello"));
+        QVERIFY(written.contains("##002 12Temperature"));
+        QCOMPARE(prompt->asked.last().caption, QString("Source modify"));
+        QCOMPARE(prompt->asked.last().text, QDir::toNativeSeparators(path));
+    }
+
+    void closingWritesTheWidthsWhateverTheAnswer()
+    {
+        QFile::remove(dir.filePath("ini/dim_tbl2.ini"));
+        w->TBS->setColumnWidth(2, 111);
+        prompt->answers = {Answer::No};
+        QVERIFY(!w->Exit1Click());
+        QVERIFY(w->isVisible());
+        const QByteArray widths = fileBytes(dir.filePath("ini/dim_tbl2.ini"));
+        QCOMPARE(widths.split(' ').size(), 6); // "%d " five times
+        QCOMPARE(widths.split(' ')[2], QByteArray("111"));
+        w->TBS->setColumnWidth(2, 50);
+        w->loadColumnWidths();
+        QCOMPARE(w->TBS->columnWidth(2), 111);
+    }
+
+    void resizingEqualisesTheColumns()
+    {
+        w->TBS->setColumnWidth(1, 300);
+        w->resize(w->width() + 40, w->height());
+        QCoreApplication::sendPostedEvents(w, QEvent::Resize);
+        const int each = (w->TBS->width() / 5) * 95 / 100;
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(w->TBS->columnWidth(c), each);
+        w->resize(w->width() - 40, w->height());
+    }
+
+    // The wire of a one-row table: "A", its line, "C", "E".
+    void aOneRowDownload()
+    {
+        setTable({{"05", "Hello", "Hallo"}});
+        w->Download1Click();
+        QVERIFY(w->Timer1->isActive());
+        runDownload();
+        QCOMPARE(sent(), (QList<QByteArray>{"P", "A\r\n\r\n", "AHallo\r\n\r\n", "C", "E"}));
+        QCOMPARE(w->Label3->text(), QString("O.K."));
+        QCOMPARE(w->Label4->text(), QString("8"));
+        QVERIFY(w->ME->isVisible());
+        QVERIFY(w->ME->toPlainText().startsWith("Hallo"));
+        QCOMPARE(sim->languageTable(), QList<QByteArray>{"Hallo"});
+        QVERIFY(!sim->interfaceMode());
+    }
+
+    void rowsOf5And7()
+    {
+        setTable({{"05", "Hello", "Hallo"}, {"07", "Goodbye", "Auf Wie"}});
+        w->Download1Click();
+        int lastTotal = 0;
+        connect(w->download, &LanguageDownload::status, this, [&lastTotal](const QString &s) {
+            bool ok = false;
+            const int v = s.toInt(&ok);
+            if (ok)
+                lastTotal = v;
+        });
+        runDownload();
+        QCOMPARE(lastTotal, 18);
+        QCOMPARE(w->Bar->minimum(), 1);
+        QCOMPARE(w->Bar->maximum(), 3);
+        QCOMPARE(w->Bar->value(), 2);
+        QCOMPARE(sim->languageTable(), (QList<QByteArray>{"Hallo", "Auf Wie"}));
+        QCOMPARE(w->Label3->text(), QString("O.K."));
+        disconnect(w->download, &LanguageDownload::status, this, nullptr);
+    }
+
+    void aDeviceWithoutIface()
+    {
+        setTable({{"05", "Hello", "Hallo"}});
+        w->Label3->setText("before");
+        sim->setReplyOverride([](const QByteArray &r) -> std::optional<QByteArray> {
+            if (r == "P")
+                return QByteArray("HELLO\r\n");
+            return std::nullopt;
+        });
+        w->Download1Click();
+        runDownload();
+        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->Label3->text(), QString("before")); // a silent end
+        QCOMPARE(sent(), QList<QByteArray>{"P"});
+    }
+
+    void aRowRejected()
+    {
+        setTable({{"05", "Hello", "Hallo"}, {"05", "World", "Welt"}});
+        sim->setReplyOverride([](const QByteArray &r) -> std::optional<QByteArray> {
+            if (r.startsWith("AHallo"))
+                return QByteArray("FULL\r\n");
+            return std::nullopt;
+        });
+        w->Download1Click();
+        runDownload();
+        QCOMPARE(w->Label3->text(), QString("IFACE Closed"));
+        QCOMPARE(sent().last(), QByteArray("E"));
+        QVERIFY(!sent().contains("AWelt\r\n\r\n"));
+    }
+
+    // A silent device: the box at the 20th tick; past 21 every tick starts
+    // over; closing the window stops that, and nothing more is sent.
+    void aSilentDeviceAndTheClosedWindow()
+    {
+        setTable({{"05", "Hello", "Hallo"}});
+        sim->setSilent(true);
+        prompt->answers = {Answer::Ok};
+        w->Download1Click();
+        int ticks = 0;
+        while (prompt->asked.isEmpty() && ticks++ < 200)
+            tick(kSlowByteWaitMs);
+        QCOMPARE(prompt->asked.size(), 1);
+        QCOMPARE(prompt->asked[0].text, QString("Echo Time Out"));
+        QCOMPARE(prompt->asked[0].caption, QString("Transfer Error"));
+        QCOMPARE(w->download->noReplyTicks(), 20);
+        for (int n = 0; n < 20; ++n)
+            tick(kSlowByteWaitMs);
+        QCOMPARE(w->download->noReplyTicks(), 21);
+        QVERIFY(w->download->givenUp());
+        QVERIFY(w->Timer1->isActive()); // keeps trying while the window is open
+        prompt->answers = {Answer::Yes};
+        QVERIFY(w->Exit1Click());
+        QVERIFY(!w->Timer1->isActive());
+        const int before = int(sent().count("P"));
+        for (int n = 0; n < 10; ++n)
+            tick(kSlowByteWaitMs);
+        QCOMPARE(int(sent().count("P")), before);
+        sim->setSilent(false);
+        w->show();
+        ComClose();
+        ComOpen();
+    }
+
+    void badComSelection()
+    {
+        setTable({{"05", "Hello", "Hallo"}});
+        ComClose();
+        link().selection = 7; // no device there
+        prompt->answers = {Answer::Ok};
+        w->Download1Click();
+        QCOMPARE(prompt->asked.size(), 1);
+        QCOMPARE(prompt->asked[0].text, QString("Bad COM selection"));
+        QVERIFY(!w->Timer1->isActive());
+        link().selection = 4;
+    }
+};
+
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    rq7::Rq7Application app(argc, argv);
+    TstLanguageTool t;
+    return rq7test::execStrict(&t, argc, argv);
+}
+#include "tst_languagetool.moc"
