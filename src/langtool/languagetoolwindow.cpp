@@ -292,8 +292,10 @@ void TForm2::saveColumnWidths()
 
 void TForm2::loadColumnWidths()
 {
+    bool loaded = false;
     if (EnterWorkSubdir(QStringLiteral("\\ini"))) {
         if (const auto data = readSmallFile(QStringLiteral("dim_tbl2.ini"), 4096)) {
+            loaded = true;
             const QList<QByteArray> tokens = scanTokens(*data, TBS->columnCount(), 49);
             for (int c = 0; c < tokens.size(); ++c) {
                 bool ok = false;
@@ -304,6 +306,19 @@ void TForm2::loadColumnWidths()
         }
     }
     EnterWorkDir();
+    // Without stored widths the columns share the grid, so that the
+    // translation column is wide enough to read.
+    if (!loaded)
+        equaliseColumns();
+}
+
+void TForm2::equaliseColumns()
+{
+    if (TBS->columnCount() > 1 && TBS->rowCount() > 1) {
+        const int each = (TBS->width() / TBS->columnCount()) * 95 / 100;
+        for (int c = 0; c < TBS->columnCount(); ++c)
+            TBS->setColumnWidth(c, each);
+    }
 }
 
 void TForm2::New1Click()
@@ -487,11 +502,8 @@ void TForm2::resizeEvent(QResizeEvent *event)
     ME->setGeometry(x, kMenuHeight + 144, 230, std::max(60, h - kMenuHeight - 152));
     // The first size the window is given is no resize by the user: the
     // widths loaded from the settings stay.
-    if (event->oldSize().isValid() && TBS->columnCount() > 1 && TBS->rowCount() > 1) {
-        const int each = (TBS->width() / TBS->columnCount()) * 95 / 100;
-        for (int c = 0; c < TBS->columnCount(); ++c)
-            TBS->setColumnWidth(c, each);
-    }
+    if (event->oldSize().isValid())
+        equaliseColumns();
 }
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)

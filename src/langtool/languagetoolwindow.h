@@ -73,6 +73,7 @@ private:
     void setHeaders();
     void numberRows();
     void showLamp();
+    void equaliseColumns();
     void readText(const QByteArray &text);
     int m_timer0Ticks = 0;
 };
