@@ -169,8 +169,10 @@ bool LanguageDownload::act()
         m_state = DownloadState::ReadReply;
         return true;
     case DownloadState::ReadReply: {
-        const std::size_t limit = std::size_t(std::min<qint64>(m_total + 12, qint64(kDownloadReplyMax)));
-        const ReplyReader::Status s = reply(limit);
+        // All of it is read, what the reply buffer cannot hold too: left on
+        // the line, the rest of a long table would be taken for the answer
+        // to 'E'.
+        const ReplyReader::Status s = reply(ReplyReader::kUnlimited);
         if (s == ReplyReader::Status::Pending)
             return false;
         if (s == ReplyReader::Status::Silent)

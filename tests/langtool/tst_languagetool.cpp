@@ -296,6 +296,25 @@ private slots:
         disconnect(w->download, &LanguageDownload::status, this, nullptr);
     }
 
+    // A table read back longer than the reply buffer: the buffer's worth
+    // shown, the rest read too, and the end answered properly.
+    void aLongReadBack()
+    {
+        QList<QStringList> rows;
+        for (int r = 0; r < 260; ++r)
+            rows << QStringList{"20", "Text", QString("Uebersetzung %1").arg(r, 6, 10, QChar('0'))};
+        setTable(rows);
+        w->Download1Click();
+        runDownload(20000);
+        QCOMPARE(w->Label3->text(), QString("O.K."));
+        QCOMPARE(w->Label4->text(), QString::number(260 * 22));
+        QByteArray back;
+        for (const QStringList &row : rows)
+            back += row[2].toLatin1() + "\r\n";
+        QCOMPARE(w->ME->toPlainText(), QString::fromLatin1(back.left(int(kDownloadReplyMax))).replace("\r\n", "\n"));
+        QCOMPARE(sim->languageTable().size(), 260);
+    }
+
     void aDeviceWithoutIface()
     {
         setTable({{"05", "Hello", "Hallo"}});
