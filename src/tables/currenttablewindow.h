@@ -40,7 +40,7 @@ protected:
     QByteArray linesLabel() const override { return m_table.linesLabel; }
     int columns() const override { return m_table.ColCount; }
     int openTypeCode() const override { return 29; }
-    const TablePrintSpec &printSpec() const override { return currentPrintSpec(); }
+    const TablePrintRules &printRules() const override { return currentPrintRules(); }
     int headRows() const override { return 1; }
     void tableRead() override { refreshChart(); }
     void tableWritten() override { refreshChart(); }

@@ -8,32 +8,32 @@
 
 namespace rq7 {
 
-const TablePrintSpec &transientPrintSpec()
+const TablePrintRules &transientPrintRules()
 {
-    static const TablePrintSpec spec{12, 40, 4, 4, true};
-    return spec;
+    static const TablePrintRules rules{12, 40, 4, 4, true};
+    return rules;
 }
 
-const TablePrintSpec &currentPrintSpec()
+const TablePrintRules &currentPrintRules()
 {
-    static const TablePrintSpec spec{8, 45, 1, 1, false};
-    return spec;
+    static const TablePrintRules rules{8, 45, 1, 1, false};
+    return rules;
 }
 
-TablePageLayout tablePageLayout(const PageScale &s, const TablePrintSpec &spec)
+TablePageLayout tablePageLayout(const PageScale &s, const TablePrintRules &rules)
 {
     TablePageLayout l;
     l.x0 = kPageMargin;
     l.y0 = 4 * s.f;
-    l.cw = (s.width() - l.x0) / spec.columnDivisor;
+    l.cw = (s.width() - l.x0) / rules.columnDivisor;
     l.rh = s.height() / 52;
     return l;
 }
 
-QString pageLinesText(const TablePrintSpec &spec, int start, int n, const QString &linesCaption)
+QString pageLinesText(const TablePrintRules &rules, int start, int n, const QString &linesCaption)
 {
-    const qint64 a = spec.transient ? (qint64(start) - 3) * 10 : start;
-    const qint64 b = spec.transient ? (qint64(start) + n - 4) * 10 : qint64(start) + n - 1;
+    const qint64 a = rules.transient ? (qint64(start) - 3) * 10 : start;
+    const qint64 b = rules.transient ? (qint64(start) + n - 4) * 10 : qint64(start) + n - 1;
     return linesCaption + ' ' + QString::number(a) + ',' + QString::number(b);
 }
 
@@ -54,16 +54,16 @@ QString cellText(const PrintedTable &t, int column, int row)
     return QString::fromLatin1(t.cells->cell(column, row));
 }
 
-bool framedHeader(const TablePrintSpec &spec, int row, int column)
+bool framedHeader(const TablePrintRules &rules, int row, int column)
 {
-    return row == 0 || (spec.transient && column == 0);
+    return row == 0 || (rules.transient && column == 0);
 }
 
 } // namespace
 
-void drawTablePage(QPainter &p, const PageScale &s, const TablePrintSpec &spec, const PrintedTable &t, int start, int n)
+void drawTablePage(QPainter &p, const PageScale &s, const TablePrintRules &rules, const PrintedTable &t, int start, int n)
 {
-    const TablePageLayout l = tablePageLayout(s, spec);
+    const TablePageLayout l = tablePageLayout(s, rules);
     const int h = s.h;
     int x = l.x0, y = l.y0;
     setPen(p, Qt::SolidLine);
@@ -71,10 +71,10 @@ void drawTablePage(QPainter &p, const PageScale &s, const TablePrintSpec &spec, 
     drawPageText(p, x, y, t.title);
     y += 2 * l.rh;
     setPageFont(p, std::max(7 * h / 4, 1));
-    for (int r = 0; r < spec.headerRows && r < t.rowCount; ++r) {
+    for (int r = 0; r < rules.headerRows && r < t.rowCount; ++r) {
         x = l.x0;
         for (int j = 0; j < t.colCount; ++j) {
-            if (framedHeader(spec, r, j)) {
+            if (framedHeader(rules, r, j)) {
                 setPen(p, Qt::DotLine);
                 DrawFrame(p, x - 3, y - 3, x + l.cw - 3, y + l.rh - 3);
                 DrawFrame(p, x - 2, y - 2, x + l.cw - 2, y + l.rh - 2);
@@ -99,21 +99,21 @@ void drawTablePage(QPainter &p, const PageScale &s, const TablePrintSpec &spec, 
     }
 }
 
-int printTable(const TablePrintSpec &spec, const PrintedTable &t, const PageOutput &out, const PageScale &scale)
+int printTable(const TablePrintRules &rules, const PrintedTable &t, const PageOutput &out, const PageScale &scale)
 {
     int pages = 0;
-    int start = spec.firstDataRow;
+    int start = rules.firstDataRow;
     for (;;) {
-        const int n = std::min(spec.rowsPerPage, t.rowCount - start);
+        const int n = std::min(rules.rowsPerPage, t.rowCount - start);
         if (n <= 0)
             break;
-        const Answer a = prompt().message(pageLinesText(spec, start, n, Msg("Msg18")), Msg("Msg17"), Icon::Warning,
+        const Answer a = prompt().message(pageLinesText(rules, start, n, Msg("Msg18")), Msg("Msg17"), Icon::Warning,
                                           Buttons::YesNoCancel);
         if (a == Answer::Cancel || (a != Answer::Yes && a != Answer::No))
             break;
         if (a == Answer::Yes) {
             ++pages;
-            outputPage(out, scale, pages, [&](QPainter &p) { drawTablePage(p, scale, spec, t, start, n); });
+            outputPage(out, scale, pages, [&](QPainter &p) { drawTablePage(p, scale, rules, t, start, n); });
         }
         start += n;
     }

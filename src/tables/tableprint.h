@@ -10,15 +10,15 @@
 
 namespace rq7 {
 
-struct TablePrintSpec {
+struct TablePrintRules {
     int columnDivisor;  // cw = (page width - x0) / this: 12 transient, 8 current
     int rowsPerPage;    // N: 40 transient, 45 current
     int firstDataRow;   // 4 transient, 1 current
     int headerRows;     // 4 transient, 1 current
     bool transient;     // numbering and framing of the header rows
 };
-const TablePrintSpec &transientPrintSpec();
-const TablePrintSpec &currentPrintSpec();
+const TablePrintRules &transientPrintRules();
+const TablePrintRules &currentPrintRules();
 
 struct TablePageLayout {
     int x0 = kPageMargin;
@@ -26,10 +26,10 @@ struct TablePageLayout {
     int cw = 0;
     int rh = 0;
 };
-TablePageLayout tablePageLayout(const PageScale &s, const TablePrintSpec &spec);
+TablePageLayout tablePageLayout(const PageScale &s, const TablePrintRules &rules);
 
 // The numbers of the question for the page from row `start` with n rows.
-QString pageLinesText(const TablePrintSpec &spec, int start, int n, const QString &linesCaption);
+QString pageLinesText(const TablePrintRules &rules, int start, int n, const QString &linesCaption);
 
 struct PrintedTable {
     const CellStore *cells = nullptr;
@@ -39,10 +39,10 @@ struct PrintedTable {
 };
 
 // One page: rows start .. start + n - 1.
-void drawTablePage(QPainter &p, const PageScale &s, const TablePrintSpec &spec, const PrintedTable &t, int start,
+void drawTablePage(QPainter &p, const PageScale &s, const TablePrintRules &rules, const PrintedTable &t, int start,
                    int n);
 
 // The whole run; returns the number of pages output.
-int printTable(const TablePrintSpec &spec, const PrintedTable &t, const PageOutput &out, const PageScale &scale);
+int printTable(const TablePrintRules &rules, const PrintedTable &t, const PageOutput &out, const PageScale &scale);
 
 } // namespace rq7

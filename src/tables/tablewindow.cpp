@@ -369,14 +369,14 @@ void TableWindow::printTable()
         return;
     PageOutput out;
     out.printer = &printer;
-    rq7::printTable(printSpec(), {m_cells, *m_rowCount, *m_colCount, Edit1->text()}, out, printerScale(printer.width()));
+    rq7::printTable(printRules(), {m_cells, *m_rowCount, *m_colCount, Edit1->text()}, out, printerScale(printer.width()));
 }
 
 void TableWindow::previewTable()
 {
     PageOutput out;
     out.preview = previewHooks().show;
-    rq7::printTable(printSpec(), {m_cells, *m_rowCount, *m_colCount, Edit1->text()}, out, previewScale());
+    rq7::printTable(printRules(), {m_cells, *m_rowCount, *m_colCount, Edit1->text()}, out, previewScale());
 }
 
 } // namespace rq7

@@ -23,7 +23,7 @@ namespace rq7 {
 class CellStore;
 class HoverGroup;
 class TableModel;
-struct TablePrintSpec;
+struct TablePrintRules;
 
 // The grid's cells as a string grid draws them: the text two pixels in from
 // the left, cut at the cell's edge rather than shortened with an ellipsis,
@@ -127,7 +127,7 @@ protected:
     virtual int columns() const = 0;
     virtual int openTypeCode() const = 0;
     virtual int headRows() const = 0;
-    virtual const TablePrintSpec &printSpec() const = 0;
+    virtual const TablePrintRules &printRules() const = 0;
     // The chart after the table was read or written.
     virtual void tableRead() = 0;
     virtual void tableWritten() = 0;

@@ -38,7 +38,7 @@ protected:
     QByteArray linesLabel() const override { return m_table.linesLabel; }
     int columns() const override { return m_table.ColCount; }
     int openTypeCode() const override { return 39; }
-    const TablePrintSpec &printSpec() const override { return transientPrintSpec(); }
+    const TablePrintRules &printRules() const override { return transientPrintRules(); }
     int headRows() const override { return kTransientHeadRows; }
     void tableRead() override { refreshChart(); }
     void tableWritten() override { refreshChart(); }

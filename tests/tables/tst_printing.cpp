@@ -147,7 +147,7 @@ private slots:
         const PageScale p = previewScale();
         QCOMPARE(QSize(p.width(), p.height()), QSize(410, 600));
         QCOMPARE(p.h, 5);
-        TablePageLayout l = tablePageLayout(p, transientPrintSpec());
+        TablePageLayout l = tablePageLayout(p, transientPrintRules());
         QCOMPARE(l.x0, 25);
         QCOMPARE(l.y0, 40);
         QCOMPARE(l.cw, 32);
@@ -155,10 +155,10 @@ private slots:
         const PageScale printer = printerScale(4676);
         QCOMPARE(printer.f, 100);
         QCOMPARE(QSize(printer.width(), printer.height()), QSize(4100, 6000));
-        l = tablePageLayout(printer, transientPrintSpec());
+        l = tablePageLayout(printer, transientPrintRules());
         QCOMPARE(l.cw, 339);
         QCOMPARE(l.rh, 115);
-        QCOMPARE(tablePageLayout(printer, currentPrintSpec()).cw, (4100 - 25) / 8);
+        QCOMPARE(tablePageLayout(printer, currentPrintRules()).cw, (4100 - 25) / 8);
         const PageScale narrow = printerScale(4675);
         QCOMPARE(narrow.f, 99);
         const PageScale tiny = printerScale(47);
@@ -273,7 +273,7 @@ private slots:
         out.preview = [this](const QImage &page) { shown << page; };
         prompt->answers = {Answer::Yes};
         PrintedTable t{&t1->table().cells, t1->table().RowCount, t1->table().ColCount, "T"};
-        QCOMPARE(printTable(transientPrintSpec(), t, out, printerScale(47)), 1);
+        QCOMPARE(printTable(transientPrintRules(), t, out, printerScale(47)), 1);
         QCOMPARE(shown.last().size(), QSize(41, 60));
     }
 
@@ -290,7 +290,7 @@ private slots:
         out.printer = &printer;
         prompt->answers = {Answer::Yes, Answer::Yes};
         PrintedTable t{&t1->table().cells, t1->table().RowCount, t1->table().ColCount, "Print test"};
-        QCOMPARE(printTable(transientPrintSpec(), t, out, printerScale(printer.width())), 2);
+        QCOMPARE(printTable(transientPrintRules(), t, out, printerScale(printer.width())), 2);
         for (const QString &file : {pdf, dir.filePath("table-2.pdf")})
             checkPdf(file);
         QCOMPARE(printer.outputFileName(), pdf); // the dialog's choice stays
@@ -332,7 +332,7 @@ private slots:
         out.printer = &printer;
         prompt->answers = {Answer::Yes};
         PrintedTable t{&t1->table().cells, t1->table().RowCount, t1->table().ColCount, "Print test"};
-        QCOMPARE(printTable(transientPrintSpec(), t, out, printerScale(printer.width())), 1);
+        QCOMPARE(printTable(transientPrintRules(), t, out, printerScale(printer.width())), 1);
         QProcess render;
         render.start("pdftoppm", {"-r", "668", "-gray", "-singlefile", dir.filePath("f100.pdf"), dir.filePath("f100")});
         QVERIFY(render.waitForFinished(60000));
