@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Qt is built without frame pointers: the fast unwinder takes garbage
+// frames from it, every allocation stack looks new, and the kept stacks
+// grow past the memory limit within minutes. A crash still shows its stack.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray source(reinterpret_cast<const char *>(data), qsizetype(size));
