@@ -7,6 +7,9 @@ secs="${1:-600}"
 shift || true
 RQ7_CONFIGURE_ONLY=1 bash scripts/setup.sh build-fuzz -DRQ7_FUZZ=ON -DRQ7_BUILD_TESTS=OFF \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# No allocation stacks: unwinding through Qt (built without frame pointers)
+# fills the sanitizer's stack store until a long run runs out of memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=($(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//'))
 for t in "${targets[@]}"; do
