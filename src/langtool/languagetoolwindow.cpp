@@ -10,6 +10,7 @@
 #include "langtool/languagedownload.h"
 #include "langtool/languagetable.h"
 #include "link/comlink.h"
+#include "tables/transienttable.h" // normalizedLineBreaks
 
 #include <QApplication>
 #include <QCheckBox>
@@ -335,8 +336,11 @@ void TForm2::New1Click()
     Label3->setText(QStringLiteral("Target EEprom:0 bytes"));
 }
 
-void TForm2::readText(const QByteArray &text)
+void TForm2::readText(const QByteArray &bytes)
 {
+    // The text image keeps every line break as CR LF, whatever the file or
+    // the clipboard had: a table written on Linux ends its lines with LF.
+    const QByteArray text = normalizedLineBreaks(bytes);
     ED->setPlainText(QString::fromLatin1(text));
     LanguageGrid g = grid();
     Label3->setText(parseTableText(g, text));

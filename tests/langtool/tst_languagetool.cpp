@@ -192,6 +192,15 @@ private slots:
         QCOMPARE(cell(1, 3), QString("8H"));
         QCOMPARE(cell(2, 3), QString("ello"));
         QVERIFY(w->Label3->text().startsWith("Target EEprom:"));
+        // The same table with the line ends of a Linux editor.
+        QByteArray lf = saved;
+        lf.replace("\r\n", "\n");
+        putFile(dir.filePath("lf.txt"), lf);
+        w->New1Click();
+        prompt->files = {dir.filePath("lf.txt")};
+        w->Read1Click();
+        QCOMPARE(w->TBS->rowCount(), 4);
+        QCOMPARE(cell(3, 2), QString("Druck"));
         // An existing file: asked first, No keeps it.
         prompt->files = {path};
         prompt->answers = {Answer::No};
