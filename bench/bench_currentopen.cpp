@@ -5,6 +5,7 @@
 // chart's size. Each run is a child process of its own, so that the peak
 // memory figures do not mix.
 #include "app/application.h"
+#include "benchsupport.h"
 #include "app/prompt.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
@@ -28,25 +29,6 @@
 namespace {
 
 constexpr int kRows = 140000;
-
-class FilePrompt : public rq7::Prompt {
-public:
-    QString path;
-    rq7::Answer message(const QString &, const QString &, rq7::Icon, rq7::Buttons) override { return rq7::Answer::Ok; }
-    QString chooseFile(const rq7::FileRequest &) override { return path; }
-    bool setupPrinter(QPrinter &, const QString &) override { return false; }
-};
-
-long peakKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // A record as an upload leaves it: date, time and five values a second.
 void writeTable(const QString &path)
@@ -77,7 +59,7 @@ void settle()
 
 int openInProgram(const QString &path)
 {
-    FilePrompt prompt;
+    rq7bench::BenchPrompt prompt;
     prompt.path = path;
     rq7::setPrompt(&prompt);
     rq7::createWindows();
@@ -88,7 +70,7 @@ int openInProgram(const QString &path)
         rq7::windows().GForm2->MaxEdit[k]->setText(QStringLiteral("400"));
         rq7::windows().GForm2->MinEdit[k]->setText(QStringLiteral("0"));
     }
-    const long before = peakKiB();
+    const long before = rq7bench::peakKiB();
     QElapsedTimer t;
     t.start();
     w->OpenTXTClick2();
@@ -106,7 +88,7 @@ int openInProgram(const QString &path)
     rq7::windows().GForm2->picture().save(QFileInfo(path).dir().filePath(QStringLiteral("program.png")));
     std::printf("program: open %d rows (%.1f MB): %.1f ms first, %.1f ms again; peak memory %.1f MB "
                 "(%.1f MB before the open)\n",
-                kRows, QFileInfo(path).size() / 1e6, first, again, peakKiB() / 1024.0, before / 1024.0);
+                kRows, QFileInfo(path).size() / 1e6, first, again, rq7bench::peakKiB() / 1024.0, before / 1024.0);
     return 0;
 }
 

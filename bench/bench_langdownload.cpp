@@ -3,6 +3,7 @@
 // language tool uses, on the real 20 ms timer: its time, and how much of it
 // went to waiting for the silence that ends each reply.
 #include "app/application.h"
+#include "benchsupport.h"
 #include "app/prompt.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
@@ -20,28 +21,14 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-
-class QuietPrompt : public rq7::Prompt {
-public:
-    rq7::Answer message(const QString &text, const QString &, rq7::Icon, rq7::Buttons) override
-    {
-        std::printf("  box: %s\n", qPrintable(text));
-        return rq7::Answer::Ok;
-    }
-    QString chooseFile(const rq7::FileRequest &) override { return {}; }
-    bool setupPrinter(QPrinter &, const QString &) override { return false; }
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     rq7::Rq7Application app(argc, argv);
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    QuietPrompt prompt;
+    rq7bench::BenchPrompt prompt;
+    prompt.echo = true;
     rq7::setPrompt(&prompt);
     rq7sim::Simulator sim;
     sim.setWireRate(true);

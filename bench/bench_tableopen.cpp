@@ -3,6 +3,7 @@
 // the time of the open and the process's peak memory. Each size runs in a
 // child process of its own, so the peaks do not mix.
 #include "app/application.h"
+#include "benchsupport.h"
 #include "app/prompt.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
@@ -18,25 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-class FilePrompt : public rq7::Prompt {
-public:
-    QString path;
-    rq7::Answer message(const QString &, const QString &, rq7::Icon, rq7::Buttons) override { return rq7::Answer::Ok; }
-    QString chooseFile(const rq7::FileRequest &) override { return path; }
-    bool setupPrinter(QPrinter &, const QString &) override { return false; }
-};
-
-long peakKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 int openOne(int rows)
 {
@@ -56,13 +38,13 @@ int openOne(int rows)
     out.close();
     f.clear();
     f.squeeze();
-    FilePrompt prompt;
+    rq7bench::BenchPrompt prompt;
     prompt.path = path;
     rq7::setPrompt(&prompt);
     rq7::createWindows();
     rq7::windows().Form0->Timer1->stop();
     rq7::TTABLE1Form *w = rq7::windows().TABLE1Form;
-    const long before = peakKiB();
+    const long before = rq7bench::peakKiB();
     QElapsedTimer t;
     t.start();
     w->OpenTXTClick1();
@@ -73,7 +55,7 @@ int openOne(int rows)
     const double again = t.nsecsElapsed() / 1e6;
     std::printf("open again %.1f ms\n", again);
     std::printf("open %6d data rows (%5.1f MB file): %8.1f ms   peak memory %6.1f MB (%5.1f MB before the open)\n",
-                rows, QFileInfo(path).size() / 1e6, ms, peakKiB() / 1024.0, before / 1024.0);
+                rows, QFileInfo(path).size() / 1e6, ms, rq7bench::peakKiB() / 1024.0, before / 1024.0);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // timer), the time from the last block to the table window shown, and the
 // peak memory. Each runs in a child process of its own.
 #include "app/application.h"
+#include "benchsupport.h"
 #include "app/prompt.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
@@ -32,28 +33,6 @@
 
 namespace {
 
-class QuietPrompt : public rq7::Prompt {
-public:
-    rq7::Answer message(const QString &text, const QString &, rq7::Icon, rq7::Buttons) override
-    {
-        std::printf("  box: %s\n", qPrintable(text));
-        return rq7::Answer::Ok;
-    }
-    QString chooseFile(const rq7::FileRequest &) override { return {}; }
-    bool setupPrinter(QPrinter &, const QString &) override { return false; }
-};
-
-long peakKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 rq7sim::DeviceModel largestTables()
 {
     rq7sim::DeviceModel m = rq7sim::DeviceModel::defaults(3);
@@ -79,7 +58,8 @@ int uploadOne(int entry)
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     rq7::transferBeep = [] {};
-    QuietPrompt prompt;
+    rq7bench::BenchPrompt prompt;
+    prompt.echo = true;
     rq7::setPrompt(&prompt);
     rq7sim::Simulator sim(largestTables());
     sim.setWireRate(true);
@@ -131,7 +111,7 @@ int uploadOne(int entry)
         if (over)
             loop.quit();
     });
-    const long before = peakKiB();
+    const long before = rq7bench::peakKiB();
     const qint64 sentBefore = sim.sentTotal();
     clock.start();
     gap.start();
@@ -149,7 +129,7 @@ int uploadOne(int entry)
                 record ? "record" : "transient", qint64(rq7::loggerState().RecordLength),
                 rq7::transfer().RxLength, seconds, sim.sentTotal() - sentBefore, wire, seconds / wire,
                 longestNs / 1e6, longestPhase, (endNs - lastBlockNs) / 1e6, table->isVisible() ? "shown" : "NOT shown",
-                peakKiB() / 1024.0, before / 1024.0);
+                rq7bench::peakKiB() / 1024.0, before / 1024.0);
     return 0;
 }
 

@@ -1,7 +1,12 @@
 #include "charts/chartprint.h"
 
+#include "app/windowset.h"
+#include "app/workdir.h"
+#include "charts/graphholder.h"
+
 #include <QFile>
 #include <QPainter>
+#include <QPrinter>
 
 namespace rq7 {
 
@@ -69,6 +74,18 @@ void printChart(const ChartPage &c, const PageOutput &out, const PageScale &scal
         return;
     }
     outputPage(out, scale, 1, [&](QPainter &p) { drawChartPage(p, scale, c); });
+}
+
+void printChartPicture(ChartPage c, const QImage &picture, const QString &file, QPrinter *printer)
+{
+    EnterWorkDir();
+    c.picture = throughFile(picture, file);
+    if (TGraphForm *holder = windows().GraphForm)
+        holder->holdPicture(c.picture);
+    PageOutput out;
+    out.printer = printer;
+    out.preview = previewHooks().show;
+    printChart(c, out, printer ? printerScale(printer->width()) : previewScale());
 }
 
 } // namespace rq7

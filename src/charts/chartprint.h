@@ -31,5 +31,9 @@ QRect chartRect(const PageScale &s, const QSize &picture, bool transient);
 void drawChartPage(QPainter &p, const PageScale &s, const ChartPage &c);
 // The page to the printer or the preview.
 void printChart(const ChartPage &c, const PageOutput &out, const PageScale &scale);
+// What a chart window's Print does with its picture: through `file` in the
+// working directory, held by the graph holder, then to the printer (or the
+// preview when printer is null).
+void printChartPicture(ChartPage c, const QImage &picture, const QString &file, QPrinter *printer);
 
 } // namespace rq7

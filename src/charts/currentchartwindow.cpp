@@ -7,9 +7,7 @@
 #include "app/settingsfiles.h"
 #include "app/workdir.h"
 #include "app/prompt.h"
-#include "app/windowset.h"
 #include "charts/chartprint.h"
-#include "charts/graphholder.h"
 #include "charts/maxminsettings.h"
 
 #include <QCheckBox>
@@ -221,18 +219,11 @@ void TGForm2::printCurrentChart(int mode)
 
 void TGForm2::printCurrentChartOn(QPrinter *printer)
 {
-    EnterWorkDir();
     ChartPage c;
     c.title = Edit1->text();
     c.date = Label1->text();
     c.time = Label2->text();
-    c.picture = throughFile(m_picture, QStringLiteral("graph2.bmp"));
-    if (TGraphForm *holder = windows().GraphForm)
-        holder->holdPicture(c.picture);
-    PageOutput out;
-    out.printer = printer;
-    out.preview = previewHooks().show;
-    printChart(c, out, printer ? printerScale(printer->width()) : previewScale());
+    printChartPicture(c, m_picture, QStringLiteral("graph2.bmp"), printer);
 }
 
 bool TGForm2::eventFilter(QObject *watched, QEvent *event)

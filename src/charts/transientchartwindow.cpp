@@ -3,10 +3,7 @@
 #include "app/hover.h"
 #include "app/plainwindow.h"
 #include "app/prompt.h"
-#include "app/workdir.h"
-#include "app/windowset.h"
 #include "charts/chartprint.h"
-#include "charts/graphholder.h"
 
 #include <QChart>
 #include <QChartView>
@@ -191,7 +188,6 @@ void TGForm1::printTransientChart(int mode)
 
 void TGForm1::printTransientChartOn(QPrinter *printer)
 {
-    EnterWorkDir();
     // The chart at its size on the screen, on white.
     QImage picture(Chart1->size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -203,14 +199,8 @@ void TGForm1::printTransientChartOn(QPrinter *printer)
     c.title = Edit1->text();
     c.date = Label1->text();
     c.time = Label2->text();
-    c.picture = throughFile(picture, QStringLiteral("graph.bmp"));
-    if (TGraphForm *holder = windows().GraphForm)
-        holder->holdPicture(c.picture);
     c.transient = true;
-    PageOutput out;
-    out.printer = printer;
-    out.preview = previewHooks().show;
-    printChart(c, out, printer ? printerScale(printer->width()) : previewScale());
+    printChartPicture(c, picture, QStringLiteral("graph.bmp"), printer);
 }
 
 bool TGForm1::eventFilter(QObject *watched, QEvent *event)
