@@ -8,7 +8,8 @@
 #
 # The program keeps its settings in the directory it starts in, so it is
 # started in a working directory of its own (RQ7CFG_WORKDIR, default
-# ~/rq7cfg-work), never in the source tree.
+# ~/rq7cfg-work), never in the source tree. The shipped language file is
+# put there when the directory has none.
 #
 # RQ7CFG_PIDFILE names a file that gets the program's process id, so a
 # script that started it can end this copy and no other.
@@ -18,6 +19,8 @@ src=$(pwd)
 bash scripts/setup.sh build
 work="${RQ7CFG_WORKDIR:-$HOME/rq7cfg-work}"
 mkdir -p "$work"
+# The shipped language file (Language, Change), never over the user's own.
+[ -e "$work/Own2-rq7cfg.txt" ] || cp "$src/data/Own2-rq7cfg.txt" "$work/"
 
 device_attached() { compgen -G "/dev/ttyUSB*" >/dev/null || compgen -G "/dev/ttyACM*" >/dev/null; }
 

@@ -98,13 +98,16 @@ TForm2::TForm2()
     exit->setObjectName(QStringLiteral("Exit1"));
     connect(exit, &QAction::triggered, this, [this] { Exit1Click(); });
     QMenu *file = MainMenu1->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
     entry(file, "New1", QStringLiteral("&New"), &TForm2::New1Click);
     entry(file, "Read1", QStringLiteral("&Read"), &TForm2::Read1Click);
     entry(file, "Save1", QStringLiteral("Save"), &TForm2::Save1Click);
     QMenu *edit = MainMenu1->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit1"));
     entry(edit, "Copy1", QStringLiteral("&Copy"), &TForm2::Copy1Click);
     entry(edit, "Paste1", QStringLiteral("&Paste"), &TForm2::Paste1Click);
     QMenu *device = MainMenu1->addMenu(QStringLiteral("De&vice"));
+    device->setObjectName(QStringLiteral("Device1"));
     entry(device, "Download1", QStringLiteral("&Download"), &TForm2::Download1Click);
 
     TBS = new QTableWidget(5, 5, this);

@@ -63,6 +63,10 @@ public slots:
     // Exit from the menu: false when the user said No.
     bool Exit1Click();
 
+public:
+    // The grid's title row from Label10..Label12 (the language file sets them).
+    void setHeaders();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -70,7 +74,6 @@ protected:
 
 private:
     bool closeAsked();
-    void setHeaders();
     void numberRows();
     void showLamp();
     void equaliseColumns();

@@ -6,6 +6,7 @@
 #include "app/plainwindow.h"
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
+#include "app/startwindow.h"
 #include "app/windowpos.h"
 #include "app/windowset.h"
 #include "app/workdir.h"
@@ -26,9 +27,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -270,8 +275,12 @@ void TForm1::buildMenu()
     addSpacer("N1");
 
     QMenu *language = sub("Language", QStringLiteral("Language"));
-    addEntry(language, "Change", QStringLiteral("Change"));
-    addEntry(language, "Installnew", QStringLiteral("Install new"));
+    connect(addEntry(language, "Change", QStringLiteral("Change")), &QAction::triggered, this, &TForm1::ChangeClick);
+    connect(addEntry(language, "Installnew", QStringLiteral("Install new")), &QAction::triggered, this,
+            &TForm1::InstallnewClick);
+    // The language file gives the entries hints; the menus show them.
+    for (QMenu *m : m_menus)
+        m->setToolTipsVisible(true);
     connect(addEntry(language, "Tavex", QStringLiteral("Tavex")), &QAction::triggered, this, &TForm1::TavexClick);
 }
 
@@ -662,6 +671,40 @@ void TForm1::TavexClick()
     Process->setChecked(false);
     if (QWidget *f = windows().Form2)
         f->show();
+}
+
+void TForm1::ChangeClick()
+{
+    const bool measuring = Process->isChecked();
+    Process->setChecked(false);
+    if (TForm0::languageLoader)
+        TForm0::languageLoader(2);
+    if (selectedTab() == 0)
+        Process->setChecked(measuring);
+}
+
+void TForm1::InstallnewClick()
+{
+    FileRequest request;
+    request.title = action(QStringLiteral("Installnew"))->text();
+    request.defaultSuffix = QStringLiteral("TXX");
+    request.filter = qtFilter(QStringLiteral("TXX files (*.txx)|*.txx|Txt files (*.txt)|*.txt|All files (*.*)|*.*"));
+    request.initialName = QStringLiteral("*.TXX");
+    const QString chosen = prompt().chooseFile(request);
+    if (chosen.isEmpty())
+        return;
+    QFile test(chosen);
+    if (!test.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    test.close();
+    // The full name as the file system spells it, no line end.
+    const QString full = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+    const QString ini = workPath(QStringLiteral("\\ini"));
+    QDir().mkpath(ini);
+    if (!writeWholeFile(QDir(ini).filePath(QStringLiteral("language.own")), QFile::encodeName(full)))
+        return;
+    if (TForm0::languageLoader)
+        TForm0::languageLoader(1);
 }
 
 void TForm1::ShapeMouseDown()

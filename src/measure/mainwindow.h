@@ -105,6 +105,10 @@ public slots:
     void TablefClick();
     void AboutClick();
     void TavexClick();
+    // Language, Change: the other language of the language file.
+    void ChangeClick();
+    // Language, Install new: choose a language file and apply it.
+    void InstallnewClick();
     void ShapeMouseDown();
     void TBEClick();
     // The Menu setup page's buttons forward to the worker window.

@@ -4,6 +4,7 @@
 #include "app/printing.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
+#include "program/applylanguage.h"
 #include "charts/aboutwindow.h"
 #include "charts/currentchartwindow.h"
 #include "charts/graphholder.h"
@@ -95,6 +96,9 @@ void createWindows()
     previewHooks().visible = [preview] { return preview->isVisible(); };
     previewHooks().hide = [preview] { preview->hide(); };
     Exchange::stopAllHook = StopTransferTimers;
+    // Tests may have put their own in first.
+    if (!TForm0::languageLoader)
+        TForm0::languageLoader = ApplyLanguage;
     // Only now may the intro run: its end needs the whole set.
     w.Form0->startIntro();
 }

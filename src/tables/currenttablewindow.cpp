@@ -86,6 +86,12 @@ bool TTABLE2Form::readImage(const QByteArray &image, int typeCode, int rowCount)
 
 bool TTABLE2Form::writeImage(QByteArray *image) { return ComposeCurrentText(m_table, image); }
 
+void TTABLE2Form::setGridTitle(int column, const QString &text)
+{
+    m_table.cells.set(column, 0, text.toLatin1());
+    model()->cellsChanged();
+}
+
 void TTABLE2Form::clearCells(int rows)
 {
     for (int r = 1; r < rows; ++r)

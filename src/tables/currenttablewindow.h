@@ -15,6 +15,8 @@ public:
     TTABLE2Form();
 
     CurrentTable &table() { return m_table; }
+    // A title cell of the grid's first row (the language file sets Date and Time).
+    void setGridTitle(int column, const QString &text);
 
 signals:
     void chartRefill();     // fill the five channels, draw, and show the chart
