@@ -195,6 +195,9 @@ TForm2::TForm2()
     connect(&link(), &ComLink::echoChanged, this, [this] { showLamp(); });
 
     LoadWindowPos(QStringLiteral("rq7cfg12.pos"), this);
+    // A hidden window gets its resize event only when first shown; the
+    // widths shared out at start-up need the grid's real width before that.
+    layoutControls();
 }
 
 void TForm2::setHeaders()
@@ -494,6 +497,15 @@ void TForm2::closeEvent(QCloseEvent *event)
 void TForm2::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layoutControls();
+    // The first size the window is given is no resize by the user: the
+    // widths loaded from the settings stay.
+    if (event->oldSize().isValid())
+        equaliseColumns();
+}
+
+void TForm2::layoutControls()
+{
     const int w = width(), h = height();
     MainMenu1->setGeometry(0, 0, w, kMenuHeight);
     const int right = w - kClientWidth;
@@ -507,10 +519,6 @@ void TForm2::resizeEvent(QResizeEvent *event)
     Label3->setGeometry(x, kMenuHeight + 96, 230, 18);
     Label4->setGeometry(x, kMenuHeight + 116, 230, 18);
     ME->setGeometry(x, kMenuHeight + 144, 230, std::max(60, h - kMenuHeight - 152));
-    // The first size the window is given is no resize by the user: the
-    // widths loaded from the settings stay.
-    if (event->oldSize().isValid())
-        equaliseColumns();
 }
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)

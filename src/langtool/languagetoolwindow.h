@@ -77,6 +77,7 @@ private:
     void numberRows();
     void showLamp();
     void equaliseColumns();
+    void layoutControls();
     void readText(const QByteArray &text);
     int m_timer0Ticks = 0;
 };

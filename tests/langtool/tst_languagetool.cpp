@@ -89,6 +89,12 @@ private slots:
         setWorkDir(dir.path());
         QDir(dir.path()).mkdir("ini");
         w = windows().Form2;
+        // Start-up: the window was never shown, and without stored widths the
+        // columns share the grid's full width, not that of a grid never laid out.
+        w->loadColumnWidths();
+        QCOMPARE(w->TBS->width(), 540 + w->width() - 800);
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(w->TBS->columnWidth(c), (w->TBS->width() / 5) * 95 / 100);
         w->show(); // visible: the port opens with the slow time-outs
         link().selection = 4;
     }
