@@ -25,9 +25,12 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("rq7sim");
+    QCoreApplication::setApplicationVersion(RQ7_VERSION);
     QCommandLineParser p;
-    p.setApplicationDescription("Plays the RQ7100 on a pseudo-terminal. Prints the slave path first.");
+    p.setApplicationDescription("Plays the RQ7100 on a pseudo-terminal. Prints the slave path first.\n"
+                                "Exit status: 0 when stopped, 1 when it cannot start, 2 for a bad command line.");
     p.addHelpOption();
+    p.addVersionOption();
     const QCommandLineOption model("model", "Device model INI file.", "file");
     const QCommandLineOption seed("seed", "Seed of the default device (default 1).", "n", "1");
     const QCommandLineOption link("link", "Place a symlink to the slave at this path.", "path");
@@ -37,7 +40,20 @@ int main(int argc, char **argv)
     const QCommandLineOption latency("latency", "Wait this long before every reply.", "ms", "0");
     const QCommandLineOption eof("exit-on-eof", "Also stop when standard input ends.");
     p.addOptions({model, seed, link, wire, comma, silent, latency, eof});
-    p.process(app);
+    // A bad command line ends with 2 (Qt's own handling would give 1).
+    if (!p.parse(app.arguments())) {
+        std::fprintf(stderr, "rq7sim: %s\nTry 'rq7sim --help' for the options.\n", qPrintable(p.errorText()));
+        return 2;
+    }
+    if (p.isSet("help"))
+        p.showHelp(0);
+    if (p.isSet("version"))
+        p.showVersion();
+    if (!p.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "rq7sim: unexpected argument '%s'.\nTry 'rq7sim --help' for the options.\n",
+                     qPrintable(p.positionalArguments().first()));
+        return 2;
+    }
 
     bool ok = false;
     const uint seedValue = p.value(seed).toUInt(&ok);
