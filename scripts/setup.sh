@@ -12,6 +12,9 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
   fonts-liberation poppler-utils
+  # The install check and the Debian package (scripts/package.sh).
+  desktop-file-utils groff-base
+  dpkg-dev file
 )
 
 # The benchmarks add what they compare against (RQ7_EXTRA_PACKAGES).
