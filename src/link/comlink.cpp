@@ -146,8 +146,9 @@ void ComLink::open()
     close();
     const int n = selection;
     if (n >= 1 && n <= 99) {
+        const QString path = comPortPath(n);
         auto port = std::make_unique<QSerialPort>();
-        port->setPortName(comPortPath(n));
+        port->setPortName(path);
         // Exclusive: QSerialPort locks the device, so a port another program
         // holds does not open.
         if (port->open(QIODevice::ReadWrite)) {
@@ -167,6 +168,9 @@ void ComLink::open()
                     lose(m_port ? m_port->errorString() : QString());
             });
             m_port = std::move(port);
+            PortRefused[n] = {};
+        } else {
+            PortRefused[n] = classifyOpenFailure(path, port->error(), port->errorString());
         }
     }
     slowSet = m_port && slowWanted && slowWanted();
@@ -242,6 +246,7 @@ void ComLink::reset()
     ComReadOk = false;
     NoEchoCount = 0;
     std::fill(std::begin(PortPresent), std::end(PortPresent), false);
+    std::fill(std::begin(PortRefused), std::end(PortRefused), PortRefusal{});
     echo = EchoState::Unknown;
     slowSet = false;
 }

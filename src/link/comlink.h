@@ -8,6 +8,8 @@
 // their arrival time, so an exchange can tell where a reply ended without
 // sitting in a blocking wait: see ReplyReader. The blocking reads below
 // remain for the port search and for callers that need one byte now.
+#include "link/portaccess.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -50,6 +52,9 @@ public:
     bool ComReadOk = false;
     int NoEchoCount = 0;        // 0..151
     bool PortPresent[kComEntries] = {};
+    // Why each entry's device did not open the last time it was tried
+    // (fault None: it opened, or it was never tried).
+    PortRefusal PortRefused[kComEntries];
     EchoState echo = EchoState::Unknown; // which circles show
     bool slowSet = false;       // time-outs chosen at the last open
     qint64 bytesWritten = 0;    // sent by ComWrite; tests match it with the device's count

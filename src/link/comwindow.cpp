@@ -18,13 +18,22 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace rq7 {
+namespace {
+// The hint line under the list and the O.K. button, as wide as the controls.
+constexpr int kHintLeft = 16;
+constexpr int kHintTop = 316;
+constexpr int kHintWidth = 220;
+constexpr int kHintMargin = 8;
+} // namespace
 
 std::function<void()> TRSForm::showTab;
 
 // The 100 entries "OFF", "COM 1" .. "COM 99"; black when the port opened the
-// last time it was tried, silver otherwise; the device path as tooltip.
+// last time it was tried, silver otherwise; the device path as tooltip, or
+// why the device did not open.
 class ComListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -38,7 +47,11 @@ public:
         case Qt::DisplayRole:
             return n == 0 ? QStringLiteral("OFF") : QStringLiteral("COM %1").arg(n);
         case Qt::ToolTipRole:
-            return n == 0 ? QVariant() : QVariant(comPortPath(n));
+            if (n == 0)
+                return {};
+            if (link().PortRefused[n].fault != PortFault::None)
+                return link().PortRefused[n].reason;
+            return comPortPath(n);
         case Qt::ForegroundRole:
             return QColor(link().PortPresent[n] ? QColor(0, 0, 0) : QColor(192, 192, 192));
         default:
@@ -136,6 +149,15 @@ TRSForm::TRSForm()
     bevel->setFrameShape(QFrame::Box);
     bevel->setFrameShadow(QFrame::Sunken);
     bevel->setGeometry(118, 224, 120, 48);
+
+    // Below every design control, so showing it only lengthens the window.
+    PortHint = new QLabel(this);
+    PortHint->setObjectName(QStringLiteral("PortHint"));
+    PortHint->setWordWrap(true);
+    PortHint->setTextInteractionFlags(Qt::TextSelectableByMouse); // the command can be copied
+    PortHint->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
+    PortHint->setGeometry(kHintLeft, kHintTop, kHintWidth, 0);
+    PortHint->hide();
 
     hover = new HoverGroup(this, true);
     hover->addSurface(this);
@@ -295,7 +317,36 @@ void TRSForm::SuchenxClick()
 
 bool TRSForm::searching() const { return m_search->running(); }
 
-bool TRSForm::ComFind() { return m_search->ComFind(); }
+bool TRSForm::ComFind()
+{
+    if (searching())
+        return m_search->ComFind(); // refused at once; the running one shows its hint
+    const bool found = m_search->ComFind();
+    showPortHint(found);
+    return found;
+}
+
+void TRSForm::showPortHint(bool found)
+{
+    const int n = found ? 0 : hintEntry(link().PortRefused, kComEntries);
+    const QString text = n ? refusalHint(n, link().PortRefused[n]) : QString();
+    if (text.isEmpty()) {
+        PortHint->clear();
+        PortHint->hide();
+        if (m_heightBeforeHint > 0)
+            resize(width(), m_heightBeforeHint);
+        m_heightBeforeHint = 0;
+        return;
+    }
+    PortHint->setText(text);
+    const int h = PortHint->heightForWidth(kHintWidth);
+    PortHint->setGeometry(kHintLeft, kHintTop, kHintWidth, h);
+    PortHint->show();
+    const int base = m_heightBeforeHint > 0 ? m_heightBeforeHint : height();
+    const int needed = kHintTop + h + kHintMargin;
+    m_heightBeforeHint = base < needed ? base : 0;
+    resize(width(), std::max(base, needed));
+}
 
 void TRSForm::showFound()
 {

@@ -35,6 +35,8 @@ public:
     QPushButton *Suchen = nullptr;
     QPushButton *OKBtn = nullptr;
     QLabel *Image1 = nullptr;
+    // Below the list after a failed search: why a port could not be used.
+    QLabel *PortHint = nullptr;
     HoverGroup *hover = nullptr;
 
     // The main window's ShowTab with its selected tab; run when a search finds the device.
@@ -68,9 +70,11 @@ private:
     void buildConnection();
     void showIndicator();
     void showFound();
+    void showPortHint(bool found);
     PortSearch *m_search = nullptr;
     ComListModel *m_model = nullptr;
     bool m_selecting = false;
+    int m_heightBeforeHint = 0; // the height the hint grew the window from; 0 when it did not
 };
 
 } // namespace rq7

@@ -1,18 +1,68 @@
 // The serial link against the device simulator on a real pseudo-terminal.
 #include "link/comlink.h"
 #include "sim/simulator.h"
+#include "support/ordinaryuser.h"
 #include "support/simhelpers.h"
 #include "support/strictmessages.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace rq7;
 using rq7sim::Simulator;
 
+Q_DECLARE_METATYPE(rq7::PortFault)
+
 using rq7test::mapPort;
 using rq7test::received;
+
+namespace {
+
+QString faultName(PortFault f)
+{
+    switch (f) {
+    case PortFault::None: return QStringLiteral("none");
+    case PortFault::Absent: return QStringLiteral("absent");
+    case PortFault::NoPermission: return QStringLiteral("no permission");
+    case PortFault::Held: return QStringLiteral("held");
+    case PortFault::Other: return QStringLiteral("other");
+    }
+    return QStringLiteral("?");
+}
+
+// Child: opens path as COM 1 through the link and says what happened.
+int openAsChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    mapPort(1, QString::fromLocal8Bit(argv[2]));
+    link().selection = 1;
+    ComOpen();
+    const PortRefusal &r = link().PortRefused[1];
+    rq7test::printValue("open", ComHandle() ? "yes" : "no");
+    rq7test::printValue("fault", faultName(r.fault));
+    rq7test::printValue("reason", r.reason);
+    rq7test::printValue("group", r.group);
+    return 0;
+}
+
+// Child: holds path open in a QSerialPort until its input ends.
+int holdAsChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QSerialPort port(QString::fromLocal8Bit(argv[2]));
+    rq7test::printValue("held", port.open(QIODevice::ReadWrite) ? "yes" : port.errorString());
+    char b[64];
+    while (::read(STDIN_FILENO, b, sizeof b) > 0) {
+    }
+    return 0;
+}
+
+} // namespace
 
 class TstComLink : public QObject {
     Q_OBJECT
@@ -143,6 +193,8 @@ private slots:
             });
         useSim(4);
         QCOMPARE(ComIdentify(), found);
+        // A device that stays silent may not have taken the byte in yet.
+        QVERIFY(deviceSettled());
         QCOMPARE(received(*sim), QByteArray(1, '\x02'));
     }
 
@@ -302,6 +354,172 @@ private slots:
         QCOMPARE(received(*sim), QByteArray("E"));
     }
 
+    void whyAnEntryDidNotOpen_data()
+    {
+        QTest::addColumn<QString>("path"); // "<dir>" is a temporary directory, "<file>" a file in it
+        QTest::addColumn<PortFault>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such file") << QString(rq7test::kNoPort) << PortFault::Absent
+                                      << "no such device: " + QString(rq7test::kNoPort);
+        QTest::newRow("no such directory") << "<dir>/gone/ttyUSB0" << PortFault::Absent
+                                           << "no such device: <dir>/gone/ttyUSB0";
+        QTest::newRow("a directory") << "<dir>" << PortFault::Other << "cannot open: <dir> (Is a directory)";
+        QTest::newRow("not a terminal") << "<file>" << PortFault::Other
+                                        << "cannot open: <file> (Inappropriate ioctl for device)";
+    }
+    void whyAnEntryDidNotOpen()
+    {
+        QFETCH(QString, path);
+        QFETCH(PortFault, fault);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath("plain"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        for (QString *s : {&path, &reason}) {
+            s->replace("<file>", file.fileName());
+            s->replace("<dir>", dir.path());
+        }
+        link().PortPresent[8] = true; // as an earlier search left it
+        mapPort(8, path);
+        link().selection = 8;
+        ComOpen();
+        QVERIFY(!ComHandle());
+        QCOMPARE(faultName(link().PortRefused[8].fault), faultName(fault));
+        QCOMPARE(link().PortRefused[8].reason, reason);
+        QCOMPARE(link().PortRefused[8].path, path);
+        QVERIFY(link().PortPresent[8]); // the search keeps its own record
+
+        // The entry's device appears: the reason goes.
+        mapPort(8, sim->slavePath());
+        ComOpen();
+        QVERIFY(ComHandle());
+        QCOMPARE(faultName(link().PortRefused[8].fault), faultName(PortFault::None));
+        QCOMPARE(link().PortRefused[8].reason, QString());
+        link().PortPresent[8] = false;
+    }
+
+    void heldByAPortInThisProcess()
+    {
+        QSerialPort other(sim->slavePath());
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        mapPort(3, sim->slavePath());
+        link().selection = 3;
+        ComOpen();
+        QVERIFY(!ComHandle());
+        QCOMPARE(faultName(link().PortRefused[3].fault), faultName(PortFault::Held));
+        QCOMPARE(link().PortRefused[3].reason, "held by another program: " + sim->slavePath());
+        other.close();
+        ComOpen();
+        QVERIFY(ComHandle());
+        QCOMPARE(faultName(link().PortRefused[3].fault), faultName(PortFault::None));
+    }
+
+    void heldByAnotherProgramsPort()
+    {
+        // Another copy of the program: its lock file, whoever it runs as.
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {"--hold", sim->slavePath()});
+        QVERIFY(holder.waitForStarted());
+        while (!holder.canReadLine() && holder.state() == QProcess::Running)
+            holder.waitForReadyRead(1000);
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held=yes"));
+        mapPort(3, sim->slavePath());
+        link().selection = 3;
+        ComOpen();
+        const bool openedWhileHeld = ComHandle();
+        const PortRefusal whileHeld = link().PortRefused[3];
+        ComClose();
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished());
+        QVERIFY(!openedWhileHeld);
+        QCOMPARE(faultName(whileHeld.fault), faultName(PortFault::Held));
+        QCOMPARE(whileHeld.reason, "held by another program: " + sim->slavePath());
+        ComOpen();
+        QVERIFY(ComHandle());
+    }
+
+    void heldExclusivelyWithoutALockFile()
+    {
+        // A program that takes no lock file but sets TIOCEXCL: an ordinary
+        // user gets EBUSY (root would be let through).
+        const QByteArray slave = QFile::encodeName(sim->slavePath());
+        QVERIFY(::chmod(slave.constData(), 0666) == 0);
+        const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QVERIFY(::ioctl(fd, TIOCEXCL) == 0);
+        const rq7test::ChildRun run = rq7test::runChild({"--open-as-child", sim->slavePath()});
+        ::close(fd);
+        if (!run.skip.isEmpty())
+            QSKIP(qPrintable(run.skip));
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.values.value("open"), QString("no"));
+        QCOMPARE(run.values.value("fault"), faultName(PortFault::Held));
+        QCOMPARE(run.values.value("reason"), "held by another program: " + sim->slavePath());
+    }
+
+    void refusedForPermission()
+    {
+        QString skip;
+        const QString group = rq7test::refuseToChild(sim->slavePath(), &skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        const rq7test::ChildRun run = rq7test::runChild({"--open-as-child", sim->slavePath()});
+        if (!run.skip.isEmpty())
+            QSKIP(qPrintable(run.skip));
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.values.value("open"), QString("no"));
+        QCOMPARE(run.values.value("fault"), faultName(PortFault::NoPermission));
+        if (group.isEmpty()) { // mode 000: no group to join
+            QVERIFY2(run.values.value("reason").startsWith("no permission: " + sim->slavePath() + " (group "),
+                     qPrintable(run.values.value("reason")));
+            QCOMPARE(run.values.value("group"), QString());
+        } else {
+            QCOMPARE(run.values.value("reason"), "no permission: " + sim->slavePath() + " (group " + group + ")");
+            QCOMPARE(run.values.value("group"), group);
+        }
+    }
+
+    void hintNamesTheRefusalToActOn_data()
+    {
+        // Entries as "n:fault[:group]"; the search asks from COM 99 down.
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("none refused") << QStringList{"5:absent", "9:other"} << "";
+        QTest::newRow("permission, group to join")
+            << QStringList{"33:permission:dialout"}
+            << "No permission for /dev/x33: join group dialout (sudo adduser $USER dialout), then log in again.";
+        QTest::newRow("permission, owner only")
+            << QStringList{"33:permission"} << "No permission for /dev/x33: ask the administrator for access.";
+        QTest::newRow("held") << QStringList{"40:held", "2:absent"}
+                              << "/dev/x40 (COM\u00a040) is held by another program: close it, then Find COM.";
+        QTest::newRow("permission before held")
+            << QStringList{"60:held", "33:permission:dialout", "1:permission:dialout"}
+            << "No permission for /dev/x33: join group dialout (sudo adduser $USER dialout), then log in again.";
+        QTest::newRow("the search's first of two held") << QStringList{"3:held", "70:held"}
+                                                        << "/dev/x70 (COM\u00a070) is held by another program: close it, then Find COM.";
+        QTest::newRow("OFF is never named") << QStringList{"0:held"} << "";
+    }
+    void hintNamesTheRefusalToActOn()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, hint);
+        PortRefusal r[kComEntries];
+        for (const QString &e : entries) {
+            const QStringList f = e.split(':');
+            const int n = f[0].toInt();
+            r[n].path = "/dev/x" + f[0];
+            r[n].fault = f[1] == "held" ? PortFault::Held
+                : f[1] == "permission"  ? PortFault::NoPermission
+                : f[1] == "absent"      ? PortFault::Absent
+                                        : PortFault::Other;
+            r[n].group = f.value(2);
+        }
+        const int n = hintEntry(r, kComEntries);
+        QCOMPARE(n ? refusalHint(n, r[n]) : QString(), hint);
+    }
+
     void purgeDiscardsWhatArrived()
     {
         useSim(2);
@@ -321,6 +539,10 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--open-as-child") == 0)
+        return openAsChild(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--hold") == 0)
+        return holdAsChild(argc, argv);
     rq7test::installStrictMessages();
     QCoreApplication app(argc, argv);
     TstComLink t;

@@ -4,15 +4,18 @@
 #include "link/comlink.h"
 #include "link/comwindow.h"
 #include "sim/simulator.h"
+#include "support/ordinaryuser.h"
 #include "support/simhelpers.h"
 #include "support/strictmessages.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPort>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
@@ -39,6 +42,48 @@ int identifications(const Simulator &sim)
 void clickEntry(TRSForm &f, int n)
 {
     QTest::mouseClick(f.COM->viewport(), Qt::LeftButton, {}, f.COM->visualRect(f.COM->model()->index(n, 0)).center());
+}
+
+QString tooltip(TRSForm &f, int n)
+{
+    return f.COM->model()->index(n, 0).data(Qt::ToolTipRole).toString();
+}
+
+bool hintShown(TRSForm &f) { return !f.PortHint->isHidden(); }
+
+// The design controls' places, which the hint line must leave as they are.
+QList<QRect> designGeometry(TRSForm &f)
+{
+    return {f.COM->geometry(), f.Baud->geometry(), f.Connection->geometry(), f.OKBtn->geometry(), f.Image1->geometry()};
+}
+
+// Child: searches as an ordinary user with COM 33 at a device it may not
+// open, then again with the device at COM 7, and says what the window showed.
+int searchAsChild(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    rq7test::mapPorts(0, nullptr);
+    rq7test::mapPort(33, QString::fromLocal8Bit(argv[2]));
+    TRSForm f;
+    f.show();
+    const int designHeight = f.height();
+    rq7test::printValue("found", f.ComFind() ? "yes" : "no");
+    rq7test::printValue("tooltip", tooltip(f, 33));
+    rq7test::printValue("colour", entryColour(f, 33).name());
+    rq7test::printValue("shown", hintShown(f) ? "yes" : "no");
+    rq7test::printValue("hint", f.PortHint->text());
+    rq7test::printValue("fits", f.PortHint->geometry().bottom() < f.height() && f.PortHint->geometry().top() > f.OKBtn->geometry().bottom() ? "yes" : "no");
+    Simulator device;
+    if (!device.start())
+        return 1;
+    rq7test::mapPort(7, device.slavePath());
+    rq7test::printValue("foundLater", f.ComFind() ? "yes" : "no");
+    rq7test::printValue("shownLater", hintShown(f) ? "yes" : "no");
+    rq7test::printValue("hintLater", f.PortHint->text());
+    rq7test::printValue("heightLater", f.height() == designHeight ? "design" : QString::number(f.height()));
+    return 0;
 }
 
 } // namespace
@@ -281,6 +326,90 @@ private slots:
         QVERIFY(!form->isVisible());
     }
 
+    void absentPortsAreExplainedInTheirTooltipsOnly()
+    {
+        form->show();
+        const QList<QRect> design = designGeometry(*form);
+        const QSize size = form->size();
+        QVERIFY(!form->ComFind());
+        for (int n : {1, 33, 99})
+            QCOMPARE(tooltip(*form, n), QString("no such device: /nonexistent/rq7-test-port"));
+        QCOMPARE(tooltip(*form, 0), QString());
+        QVERIFY(!hintShown(*form));
+        QCOMPARE(form->size(), size);
+        QCOMPARE(designGeometry(*form), design);
+    }
+
+    void aHeldPortIsNamed()
+    {
+        Simulator device, busy;
+        QVERIFY(device.start());
+        QVERIFY(busy.start());
+        rq7test::mapPort(40, device.slavePath());
+        rq7test::mapPort(20, busy.slavePath()); // held all along; asked after COM 40
+        QSerialPort busyHolder(busy.slavePath());
+        QVERIFY(busyHolder.open(QIODevice::ReadWrite));
+        form->show();
+        const QList<QRect> design = designGeometry(*form);
+        const int designHeight = form->height();
+        QCOMPARE(tooltip(*form, 40), device.slavePath()); // not tried yet
+        {
+            QSerialPort other(device.slavePath());
+            QVERIFY(other.open(QIODevice::ReadWrite));
+            QVERIFY(!form->ComFind());
+        }
+        QCOMPARE(tooltip(*form, 40), "held by another program: " + device.slavePath());
+        QCOMPARE(entryColour(*form, 40), kSilver);
+        QVERIFY(hintShown(*form));
+        QCOMPARE(form->PortHint->text(),
+                 device.slavePath() + QString(" (COM\u00a040) is held by another program: close it, then Find COM."));
+        // Below the design controls, which stay where they were, and inside the window.
+        QCOMPARE(designGeometry(*form), design);
+        QVERIFY(form->PortHint->geometry().top() > form->OKBtn->geometry().bottom());
+        QVERIFY(form->PortHint->geometry().bottom() < form->height());
+        QVERIFY(form->PortHint->height() >= form->PortHint->heightForWidth(form->PortHint->width()));
+
+        // Released: the next search finds the device and the line goes,
+        // though COM 20 is still held.
+        QVERIFY(form->searchAgain());
+        QVERIFY(!hintShown(*form));
+        QCOMPARE(form->PortHint->text(), QString());
+        QCOMPARE(form->height(), designHeight);
+        QCOMPARE(tooltip(*form, 40), device.slavePath());
+        QCOMPARE(tooltip(*form, 20), "held by another program: " + busy.slavePath());
+    }
+
+    void aRefusedPortIsExplainedToAnOrdinaryUser()
+    {
+        Simulator refused;
+        QVERIFY(refused.start());
+        QString skip;
+        const QString group = rq7test::refuseToChild(refused.slavePath(), &skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        const rq7test::ChildRun run = rq7test::runChild({"--search-as-child", refused.slavePath()});
+        if (!run.skip.isEmpty())
+            QSKIP(qPrintable(run.skip));
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.values.value("found"), QString("no"));
+        QCOMPARE(run.values.value("colour"), kSilver.name());
+        QCOMPARE(run.values.value("shown"), QString("yes"));
+        QCOMPARE(run.values.value("fits"), QString("yes"));
+        if (group.isEmpty()) {
+            QVERIFY2(run.values.value("tooltip").startsWith("no permission: " + refused.slavePath()),
+                     qPrintable(run.values.value("tooltip")));
+            QCOMPARE(run.values.value("hint"), "No permission for " + refused.slavePath() + ": ask the administrator for access.");
+        } else {
+            QCOMPARE(run.values.value("tooltip"), "no permission: " + refused.slavePath() + " (group " + group + ")");
+            QCOMPARE(run.values.value("hint"), "No permission for " + refused.slavePath() + ": join group " + group
+                         + " (sudo adduser $USER " + group + "), then log in again.");
+        }
+        QCOMPARE(run.values.value("foundLater"), QString("yes"));
+        QCOMPARE(run.values.value("shownLater"), QString("no"));
+        QCOMPARE(run.values.value("hintLater"), QString());
+        QCOMPARE(run.values.value("heightLater"), QString("design"));
+    }
+
     void hoverColours()
     {
         form->show();
@@ -301,6 +430,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--search-as-child") == 0)
+        return searchAsChild(argc, argv);
     rq7test::installStrictMessages();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
