@@ -281,6 +281,27 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QString("working directory %1 cannot be written").arg(path("rootonly")).toUtf8()),
                  r.err.constData());
+
+        // --desktop with a home the user cannot write in: said on standard
+        // error, then in a box that waits for the user (ended here).
+        QProcess p;
+        QProcessEnvironment env = offscreen();
+        env.insert("HOME", path("rootonly"));
+        env.remove("RQ7CFG_WORKDIR");
+        p.setProcessEnvironment(env);
+        p.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", RQ7CFG_BIN, "--desktop"});
+        QVERIFY(p.waitForStarted());
+        const QByteArray want =
+            QString("rq7cfg: working directory %1/rq7cfg-work cannot be created").arg(path("rootonly")).toUtf8();
+        QByteArray err;
+        for (int i = 0; i < 200 && !err.contains(want) && p.state() == QProcess::Running; ++i) {
+            p.waitForReadyRead(50);
+            err += p.readAllStandardError();
+        }
+        p.kill();
+        p.waitForFinished();
+        QVERIFY2(err.contains(want), err.constData());
+        QVERIFY(!QFileInfo::exists(path("rootonly/rq7cfg-work")));
     }
 };
 
