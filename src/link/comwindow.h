@@ -62,6 +62,10 @@ public slots:
     void OKBtnxClick();
     void SuchenxClick();
 
+    // Takes the hint line away, and the height it added (the window's size
+    // as the user left it is what the program keeps at its end).
+    void clearPortHint() { showPortHint(true); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -598,13 +598,20 @@ bool TForm1::askExit()
     return prompt().message(Msg("Msg1"), windowTitle(), Icon::Question, Buttons::YesNo) == Answer::Yes;
 }
 
+void TForm1::saveExitPositions(bool withLanguageTool)
+{
+    if (TRSForm *rs = windows().RSForm)
+        rs->clearPortHint();
+    for (const PosFile &f : exitPositionFiles(withLanguageTool))
+        SaveWindowPos(QString::fromLatin1(f.file), f.window);
+}
+
 void TForm1::Exit1Click()
 {
     const Windows &w = windows();
     if (!askExit())
         return;
-    for (const PosFile &f : exitPositionFiles(true))
-        SaveWindowPos(QString::fromLatin1(f.file), f.window);
+    saveExitPositions(true);
     if (w.RSForm)
         w.RSForm->close();
     if (w.Form2)
@@ -618,8 +625,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    for (const PosFile &f : exitPositionFiles(false))
-        SaveWindowPos(QString::fromLatin1(f.file), f.window);
+    saveExitPositions(false);
     const Windows &w = windows();
     if (w.RSForm)
         w.RSForm->close();

@@ -133,6 +133,8 @@ private:
     void resetDisplayWidths();
     void showFrame(const QByteArray &reply);
     bool askExit();
+    // The windows' position files, written at the end.
+    void saveExitPositions(bool withLanguageTool);
     void showTableWindow(QWidget *table, QWidget *chart);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
     // An empty top-level entry between the groups; name may be null.

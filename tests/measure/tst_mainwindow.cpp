@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QSerialPort>
 #include <QtTest>
 #include <memory>
 
@@ -449,6 +450,31 @@ private slots:
                      QString("%1 %2 %3 %4").arg(w->y()).arg(w->x()).arg(w->height()).arg(w->width()).toLatin1());
         }
         exits.clear();
+    }
+
+    // A search that failed on a held port lengthened the COM window for its
+    // hint; the end of the program keeps the window's own height.
+    void exitKeepsTheComWindowWithoutItsHint()
+    {
+        Simulator other;
+        QVERIFY(other.start());
+        rq7test::mapPorts(kDevicePort, nullptr);
+        rq7test::mapPort(40, other.slavePath());
+        QSerialPort holder(other.slavePath());
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        ComClose();
+        const int height = rs->height();
+        QVERIFY(!rs->ComFind());
+        QVERIFY(rs->height() > height); // the hint took room
+        QDir(dir.path() + "/ini").removeRecursively();
+        QDir().mkpath(dir.path() + "/ini");
+        prompt->answers = {Answer::Yes};
+        f1->Exit1Click();
+        QCOMPARE(exits, QList<int>{1});
+        exits.clear();
+        QCOMPARE(rs->height(), height);
+        QCOMPARE(fileBytes(dir.path() + "/ini/rq7cfg2.pos").split(' ').value(2), QByteArray::number(height));
+        rs->hide();
     }
 
     void closeButton()
