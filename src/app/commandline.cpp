@@ -161,6 +161,15 @@ WorkDirChoice prepareDesktopWorkDir(const QString &home, const QString &envDir, 
     return w;
 }
 
+QString enterChosenDir(const WorkDirChoice &choice)
+{
+    if (!choice.ok)
+        return choice.error;
+    if (!QDir::setCurrent(choice.dir))
+        return QStringLiteral("working directory %1 cannot be entered").arg(choice.dir);
+    return {};
+}
+
 QString shippedLanguageFile(const QString &appDir)
 {
     for (const char *rel : {"../share/rq7cfg/Own2-rq7cfg.txt", "../data/Own2-rq7cfg.txt"}) {

@@ -40,6 +40,10 @@ WorkDirChoice checkWorkDir(const QString &dir);
 // empty shipped name copies nothing).
 WorkDirChoice prepareDesktopWorkDir(const QString &home, const QString &envDir, const QString &shippedLanguage);
 
+// Makes a usable choice the current directory; the error to show when the
+// choice is not usable or cannot be entered, else empty.
+QString enterChosenDir(const WorkDirChoice &choice);
+
 // The shipped language file beside the program: <appDir>/../share/rq7cfg
 // when installed, <appDir>/../data in a build directory below the sources.
 // Empty when neither is there.

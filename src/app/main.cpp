@@ -24,12 +24,9 @@ int main(int argc, char **argv)
     // --workdir is checked before the application object, so its error
     // needs no display either.
     if (!cl.workDir.isEmpty()) {
-        const rq7::WorkDirChoice work = rq7::checkWorkDir(cl.workDir);
-        if (!work.ok || !QDir::setCurrent(work.dir)) {
-            std::fprintf(stderr, "rq7cfg: %s\n",
-                         (work.ok ? QStringLiteral("working directory %1 cannot be entered").arg(work.dir) : work.error)
-                             .toLocal8Bit()
-                             .constData());
+        const QString error = rq7::enterChosenDir(rq7::checkWorkDir(cl.workDir));
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "rq7cfg: %s\n", error.toLocal8Bit().constData());
             return rq7::kExitWorkDir;
         }
     }
@@ -37,15 +34,13 @@ int main(int argc, char **argv)
     rq7::Rq7Application app(argc, argv);
     rq7::installQtPrompt();
     if (cl.desktop) {
-        const rq7::WorkDirChoice work =
+        const QString error = rq7::enterChosenDir(
             rq7::prepareDesktopWorkDir(QDir::homePath(), qEnvironmentVariable("RQ7CFG_WORKDIR"),
-                                       rq7::shippedLanguageFile(QCoreApplication::applicationDirPath()));
-        if (!work.ok || !QDir::setCurrent(work.dir)) {
-            const QString text =
-                work.ok ? QStringLiteral("working directory %1 cannot be entered").arg(work.dir) : work.error;
-            std::fprintf(stderr, "rq7cfg: %s\n", text.toLocal8Bit().constData());
+                                       rq7::shippedLanguageFile(QCoreApplication::applicationDirPath())));
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "rq7cfg: %s\n", error.toLocal8Bit().constData());
             // Started from the menu there is no terminal to read it.
-            rq7::prompt().message(QStringLiteral("rq7cfg: ") + text, QStringLiteral("rq7cfg"), rq7::Icon::Critical,
+            rq7::prompt().message(QStringLiteral("rq7cfg: ") + error, QStringLiteral("rq7cfg"), rq7::Icon::Critical,
                                   rq7::Buttons::Ok);
             return rq7::kExitWorkDir;
         }

@@ -42,6 +42,18 @@ Prompt &prompt()
 void setPrompt(Prompt *p) { g_installed = p; }
 void setDefaultPromptFactory(PromptFactory f) { g_factory = f; }
 
+FileRequest fileRequest(bool save, const QString &title, const QString &pipeFilter, const QString &defaultSuffix,
+                        const QString &initialName)
+{
+    FileRequest r;
+    r.save = save;
+    r.title = title;
+    r.filter = qtFilter(pipeFilter);
+    r.defaultSuffix = defaultSuffix;
+    r.initialName = initialName;
+    return r;
+}
+
 QString qtFilter(const QString &pipeFilter)
 {
     const QStringList parts = pipeFilter.split('|');

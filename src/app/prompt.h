@@ -21,6 +21,11 @@ struct FileRequest {
     QString directory;     // where the dialog opens; empty = current directory
 };
 
+// A file dialog as the designs give it: title, "Text|*.txt|…" filter, the
+// default suffix and the name offered first.
+FileRequest fileRequest(bool save, const QString &title, const QString &pipeFilter, const QString &defaultSuffix,
+                        const QString &initialName);
+
 class Prompt {
 public:
     virtual ~Prompt() = default;

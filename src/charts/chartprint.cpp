@@ -1,5 +1,6 @@
 #include "charts/chartprint.h"
 
+#include "app/prompt.h"
 #include "app/windowset.h"
 #include "app/workdir.h"
 #include "charts/graphholder.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <memory>
 
 namespace rq7 {
 
@@ -76,14 +78,21 @@ void printChart(const ChartPage &c, const PageOutput &out, const PageScale &scal
     outputPage(out, scale, 1, [&](QPainter &p) { drawChartPage(p, scale, c); });
 }
 
-void printChartPicture(ChartPage c, const QImage &picture, const QString &file, QPrinter *printer)
+void printChartPicture(ChartPage c, const QImage &picture, const QString &file, bool toPrinter,
+                       const QString &dialogTitle)
 {
+    std::unique_ptr<QPrinter> printer;
+    if (toPrinter) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!prompt().setupPrinter(*printer, dialogTitle))
+            return;
+    }
     EnterWorkDir();
     c.picture = throughFile(picture, file);
     if (TGraphForm *holder = windows().GraphForm)
         holder->holdPicture(c.picture);
     PageOutput out;
-    out.printer = printer;
+    out.printer = printer.get();
     out.preview = previewHooks().show;
     printChart(c, out, printer ? printerScale(printer->width()) : previewScale());
 }

@@ -31,9 +31,11 @@ QRect chartRect(const PageScale &s, const QSize &picture, bool transient);
 void drawChartPage(QPainter &p, const PageScale &s, const ChartPage &c);
 // The page to the printer or the preview.
 void printChart(const ChartPage &c, const PageOutput &out, const PageScale &scale);
-// What a chart window's Print does with its picture: through `file` in the
-// working directory, held by the graph holder, then to the printer (or the
-// preview when printer is null).
-void printChartPicture(ChartPage c, const QImage &picture, const QString &file, QPrinter *printer);
+// What a chart window's Print does with its picture: to the printer chosen
+// in the print dialog (nothing when it is cancelled), or to the preview;
+// on the way through `file` in the working directory and held by the graph
+// holder.
+void printChartPicture(ChartPage c, const QImage &picture, const QString &file, bool toPrinter,
+                       const QString &dialogTitle);
 
 } // namespace rq7

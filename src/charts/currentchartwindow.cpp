@@ -6,7 +6,6 @@
 #include "app/plainwindow.h"
 #include "app/settingsfiles.h"
 #include "app/workdir.h"
-#include "app/prompt.h"
 #include "charts/chartprint.h"
 #include "charts/maxminsettings.h"
 
@@ -18,7 +17,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -108,11 +106,7 @@ TGForm2::TGForm2()
     Print->setGeometry(x, y + 56, 87, 25);
     hover->addButton(Print);
     hover->addSurface(this);
-    connect(Print, &QPushButton::clicked, this, [this] {
-        QPrinter printer(QPrinter::HighResolution);
-        if (prompt().setupPrinter(printer, windowTitle()))
-            printCurrentChartOn(&printer);
-    });
+    connect(Print, &QPushButton::clicked, this, [this] { printCurrentChart(1); });
     Print->installEventFilter(this);
 
     // A timer rather than a posted call, so the event loop takes its turn
@@ -209,21 +203,11 @@ void TGForm2::fillLimit(int channel, bool max)
 
 void TGForm2::printCurrentChart(int mode)
 {
-    if (mode == 1) {
-        QPrinter printer(QPrinter::HighResolution);
-        printCurrentChartOn(&printer);
-    } else {
-        printCurrentChartOn(nullptr);
-    }
-}
-
-void TGForm2::printCurrentChartOn(QPrinter *printer)
-{
     ChartPage c;
     c.title = Edit1->text();
     c.date = Label1->text();
     c.time = Label2->text();
-    printChartPicture(c, m_picture, QStringLiteral("graph2.bmp"), printer);
+    printChartPicture(c, m_picture, QStringLiteral("graph2.bmp"), mode == 1, windowTitle());
 }
 
 bool TGForm2::eventFilter(QObject *watched, QEvent *event)

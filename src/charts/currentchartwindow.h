@@ -11,7 +11,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QTimer;
 
@@ -61,7 +60,6 @@ protected:
 
 private:
     void limitEntered();
-    void printCurrentChartOn(QPrinter *printer);
     const CurrentTable *m_table = nullptr;
     QImage m_picture;
     QTimer *m_refill = nullptr;

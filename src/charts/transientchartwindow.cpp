@@ -2,7 +2,6 @@
 
 #include "app/hover.h"
 #include "app/plainwindow.h"
-#include "app/prompt.h"
 #include "charts/chartprint.h"
 
 #include <QChart>
@@ -13,7 +12,6 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QValueAxis>
 #include <algorithm>
@@ -45,11 +43,7 @@ TGForm1::TGForm1()
     auto *hover = new HoverGroup(this, false);
     hover->addButton(Print);
     hover->addSurface(this);
-    connect(Print, &QPushButton::clicked, this, [this] {
-        QPrinter printer(QPrinter::HighResolution);
-        if (prompt().setupPrinter(printer, windowTitle()))
-            printTransientChartOn(&printer);
-    });
+    connect(Print, &QPushButton::clicked, this, [this] { printTransientChart(1); });
     Print->installEventFilter(this);
 
     auto *chart = new QChart;
@@ -178,16 +172,6 @@ void TGForm1::clearPoints()
 
 void TGForm1::printTransientChart(int mode)
 {
-    if (mode == 1) {
-        QPrinter printer(QPrinter::HighResolution);
-        printTransientChartOn(&printer);
-    } else {
-        printTransientChartOn(nullptr);
-    }
-}
-
-void TGForm1::printTransientChartOn(QPrinter *printer)
-{
     // The chart at its size on the screen, on white.
     QImage picture(Chart1->size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -200,7 +184,7 @@ void TGForm1::printTransientChartOn(QPrinter *printer)
     c.date = Label1->text();
     c.time = Label2->text();
     c.transient = true;
-    printChartPicture(c, picture, QStringLiteral("graph.bmp"), printer);
+    printChartPicture(c, picture, QStringLiteral("graph.bmp"), mode == 1, windowTitle());
 }
 
 bool TGForm1::eventFilter(QObject *watched, QEvent *event)

@@ -13,7 +13,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QChart;
 class QChartView;
@@ -49,7 +48,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void printTransientChartOn(QPrinter *printer);
     // Fits the axes to the points and draws them.
     void scaleAxes(const QList<QPointF> &points);
     // Fills Shown from Series1 for the time axis' current range.

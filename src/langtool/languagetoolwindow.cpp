@@ -356,12 +356,10 @@ void TForm2::readText(const QByteArray &bytes)
 
 void TForm2::Read1Click()
 {
-    FileRequest r;
-    r.title = QStringLiteral("Read File");
-    r.defaultSuffix = QStringLiteral("txt");
-    r.filter = qtFilter(QStringLiteral("Txt files (*.txt)|*.txt|Source files (*.c)|*.c|All files (*.*)|*.*"));
-    r.initialName = QStringLiteral("*.txt");
-    const QString path = prompt().chooseFile(r);
+    const QString path = prompt().chooseFile(
+        fileRequest(false, QStringLiteral("Read File"),
+                    QStringLiteral("Txt files (*.txt)|*.txt|Source files (*.c)|*.c|All files (*.*)|*.*"),
+                    QStringLiteral("txt"), QStringLiteral("*.txt")));
     if (path.isEmpty())
         return;
     QFile f(path);

@@ -691,12 +691,10 @@ void TForm1::ChangeClick()
 
 void TForm1::InstallnewClick()
 {
-    FileRequest request;
-    request.title = action(QStringLiteral("Installnew"))->text();
-    request.defaultSuffix = QStringLiteral("TXX");
-    request.filter = qtFilter(QStringLiteral("TXX files (*.txx)|*.txx|Txt files (*.txt)|*.txt|All files (*.*)|*.*"));
-    request.initialName = QStringLiteral("*.TXX");
-    const QString chosen = prompt().chooseFile(request);
+    const QString chosen = prompt().chooseFile(
+        fileRequest(false, action(QStringLiteral("Installnew"))->text(),
+                    QStringLiteral("TXX files (*.txx)|*.txx|Txt files (*.txt)|*.txt|All files (*.*)|*.*"),
+                    QStringLiteral("TXX"), QStringLiteral("*.TXX")));
     if (chosen.isEmpty())
         return;
     QFile test(chosen);

@@ -97,13 +97,8 @@ namespace {
 // The file dialog of a .set file; empty when cancelled.
 QString chooseSetFile(bool save, const QString &title)
 {
-    FileRequest r;
-    r.save = save;
-    r.title = title;
-    r.defaultSuffix = QStringLiteral("set");
-    r.filter = qtFilter(QStringLiteral("*.set|*.set"));
-    r.initialName = QStringLiteral("*.set");
-    return prompt().chooseFile(r);
+    return prompt().chooseFile(
+        fileRequest(save, title, QStringLiteral("*.set|*.set"), QStringLiteral("set"), QStringLiteral("*.set")));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "langtool/languagetoolwindow.h"
 #include "link/comwindow.h"
 #include "measure/mainwindow.h"
+#include "menusetup/menupage.h"
 #include "tables/currenttablewindow.h"
 #include "tables/transienttablewindow.h"
 
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <iterator>
@@ -223,6 +225,14 @@ QWidget *windowOf(W w)
     return nullptr;
 }
 
+// The items of a choice box (a group box around a combo) or of a combo.
+QComboBox *itemsOf(QObject *o)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return combo;
+    return o->findChild<QComboBox *>();
+}
+
 void setText(QObject *o, LanguageSlot slot, int index, const QString &text)
 {
     if (slot == S::Hint) {
@@ -235,9 +245,7 @@ void setText(QObject *o, LanguageSlot slot, int index, const QString &text)
         return;
     }
     if (slot == S::Item) {
-        QComboBox *items = qobject_cast<QComboBox *>(o);
-        if (!items)
-            items = o->findChild<QComboBox *>();
+        QComboBox *items = itemsOf(o);
         if (items && index < items->count())
             items->setItemText(index, text);
         return;
@@ -297,13 +305,10 @@ void afterSection(int section)
         }
         break;
     case 3:
-        if (w.Form1) {
-            const QList<QPair<const char *, QString>> copies = {
-                {"Exit2", w.Form1->action(QStringLiteral("Exit1"))->text()},
-                {"Open3", w.Form1->findChild<QAbstractButton *>(QStringLiteral("Readfile"))->text()},
-                {"Save3", w.Form1->findChild<QAbstractButton *>(QStringLiteral("Writefile"))->text()}};
-            for (const auto &c : copies)
-                w.Form1->action(QString::fromLatin1(c.first))->setText(c.second);
+        if (TForm1 *f = w.Form1) {
+            f->action(QStringLiteral("Exit2"))->setText(f->action(QStringLiteral("Exit1"))->text());
+            f->action(QStringLiteral("Open3"))->setText(f->menuPage->Readfile->text());
+            f->action(QStringLiteral("Save3"))->setText(f->menuPage->Writefile->text());
         }
         break;
     case 6:
@@ -371,9 +376,7 @@ QString languageTargetText(const LanguageTarget &t)
         return {};
     }
     if (t.slot == S::Item) {
-        QComboBox *items = qobject_cast<QComboBox *>(o);
-        if (!items)
-            items = o->findChild<QComboBox *>();
+        QComboBox *items = itemsOf(o);
         return items && t.item < items->count() ? items->itemText(t.item) : QString();
     }
     if (auto *m = qobject_cast<QMenu *>(o))

@@ -70,7 +70,6 @@ TTABLE2Form::TTABLE2Form() : TableWindow(kDesign)
     palette.setColor(QPalette::Highlight, QColor(200, 222, 255));
     palette.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
     TBS->setPalette(palette);
-    Lines->setText(QStringLiteral("0 ") + Msg("Msg14"));
     connect(SaveTXT, &QPushButton::clicked, this, &TTABLE2Form::SaveTXTClick2);
     connect(OpenTXT, &QPushButton::clicked, this, &TTABLE2Form::OpenTXTClick2);
     connect(Copy, &QPushButton::clicked, this, &TTABLE2Form::CopyClick2);
@@ -90,13 +89,6 @@ void TTABLE2Form::setGridTitle(int column, const QString &text)
 {
     m_table.cells.set(column, 0, text.toLatin1());
     model()->cellsChanged();
-}
-
-void TTABLE2Form::clearCells(int rows)
-{
-    for (int r = 1; r < rows; ++r)
-        for (int c = 1; c < m_table.ColCount; ++c)
-            m_table.cells.set(c, r, QByteArray());
 }
 
 void TTABLE2Form::convert(bool eu)

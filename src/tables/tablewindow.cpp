@@ -103,7 +103,7 @@ TableWindow::TableWindow(const TableWindowDesign &design) : m_design(design)
     Print->installEventFilter(this);
 }
 
-void TableWindow::finishSetUp(const CellStore &cells, const int &rowCount, const int &colCount)
+void TableWindow::finishSetUp(CellStore &cells, int &rowCount, const int &colCount)
 {
     m_cells = &cells;
     m_rowCount = &rowCount;
@@ -248,16 +248,15 @@ void TableWindow::showFileError(const QString &path, const QString &error)
                      windowTitle(), Icon::Critical, Buttons::Ok);
 }
 
-void TableWindow::saveTxt()
+FileRequest TableWindow::fileRequest(bool save, const char *title, const char *filter) const
 {
     const QString suffix = QString::fromLatin1(m_design.suffix);
-    FileRequest r;
-    r.save = true;
-    r.title = Msg(m_design.saveTitle);
-    r.defaultSuffix = suffix;
-    r.filter = qtFilter(QString::fromLatin1(m_design.saveFilter));
-    r.initialName = QStringLiteral("*.") + suffix;
-    const QString path = prompt().chooseFile(r);
+    return rq7::fileRequest(save, Msg(title), QString::fromLatin1(filter), suffix, QStringLiteral("*.") + suffix);
+}
+
+void TableWindow::saveTxt()
+{
+    const QString path = prompt().chooseFile(fileRequest(true, m_design.saveTitle, m_design.saveFilter));
     if (path.isEmpty() || !compose())
         return;
     if (QFile(path).open(QIODevice::ReadOnly)
@@ -273,13 +272,7 @@ void TableWindow::saveTxt()
 
 void TableWindow::openTxt()
 {
-    const QString suffix = QString::fromLatin1(m_design.suffix);
-    FileRequest r;
-    r.title = Msg(m_design.openTitle);
-    r.defaultSuffix = suffix;
-    r.filter = qtFilter(QString::fromLatin1(m_design.openFilter));
-    r.initialName = QStringLiteral("*.") + suffix;
-    const QString path = prompt().chooseFile(r);
+    const QString path = prompt().chooseFile(fileRequest(false, m_design.openTitle, m_design.openFilter));
     if (path.isEmpty())
         return;
     QFile f(path);
@@ -319,17 +312,24 @@ void TableWindow::copyTable()
     QApplication::clipboard()->setText(QString::fromLatin1(m_image));
 }
 
+void TableWindow::clearCells(int rows)
+{
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < *m_colCount; ++c)
+            m_cells->set(c, r, QByteArray());
+}
+
 void TableWindow::emptyForUpload()
 {
     clearCells(std::max(rowCount(), 24000));
-    setRowCount(1);
+    *m_rowCount = 1;
     m_model->reload();
 }
 
 void TableWindow::deleteTable()
 {
     clearCells(rowCount());
-    setRowCount(headRows());
+    *m_rowCount = headRows();
     m_image.clear();
     Lines->setText(QStringLiteral("0 ") + Msg("Msg14"));
     parseImage(openTypeCode(), headRows());

@@ -22,6 +22,7 @@ namespace rq7 {
 
 class CellStore;
 class HoverGroup;
+struct FileRequest;
 class TableModel;
 struct TablePrintRules;
 
@@ -111,20 +112,15 @@ protected:
     explicit TableWindow(const TableWindowDesign &design);
     // Builds the grid over the table; the subclass calls it once its table
     // exists, and the window's position is loaded last.
-    void finishSetUp(const CellStore &cells, const int &rowCount, const int &colCount);
+    void finishSetUp(CellStore &cells, int &rowCount, const int &colCount);
 
     // The table's own rules.
     virtual bool readImage(const QByteArray &image, int typeCode, int rowCount) = 0;
     virtual bool writeImage(QByteArray *image) = 0;
-    // Rows 1..rows-1 of columns 1 and up emptied.
-    virtual void clearCells(int rows) = 0;
-    virtual int rowCount() const = 0;
-    virtual void setRowCount(int rows) = 0;
     virtual void convert(bool eu) = 0;
     virtual void setTitle(const QByteArray &title) = 0;
     virtual QByteArray title() const = 0;
     virtual QByteArray linesLabel() const = 0;
-    virtual int columns() const = 0;
     virtual int openTypeCode() const = 0;
     virtual int headRows() const = 0;
     virtual const TablePrintRules &printRules() const = 0;
@@ -147,10 +143,15 @@ private:
     void layoutControls();
     bool compose();
     void showFileError(const QString &path, const QString &error);
+    FileRequest fileRequest(bool save, const char *title, const char *filter) const;
+    // Rows 1..rows-1 of columns 1 and up emptied.
+    void clearCells(int rows);
+    int rowCount() const { return *m_rowCount; }
+    int columns() const { return *m_colCount; }
 
     const TableWindowDesign &m_design;
-    const CellStore *m_cells = nullptr;
-    const int *m_rowCount = nullptr;
+    CellStore *m_cells = nullptr;
+    int *m_rowCount = nullptr;
     const int *m_colCount = nullptr;
     QByteArray m_image;
     TableModel *m_model = nullptr;

@@ -46,13 +46,6 @@ bool TTABLE1Form::readImage(const QByteArray &image, int typeCode, int rowCount)
 
 bool TTABLE1Form::writeImage(QByteArray *image) { return ComposeTransientText(m_table, image); }
 
-void TTABLE1Form::clearCells(int rows)
-{
-    for (int r = 1; r < rows; ++r)
-        for (int c = 1; c < m_table.ColCount; ++c)
-            m_table.cells.set(c, r, QByteArray());
-}
-
 void TTABLE1Form::convert(bool eu)
 {
     if (eu)

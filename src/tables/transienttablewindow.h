@@ -29,14 +29,10 @@ public slots:
 protected:
     bool readImage(const QByteArray &image, int typeCode, int rowCount) override;
     bool writeImage(QByteArray *image) override;
-    void clearCells(int rows) override;
-    int rowCount() const override { return m_table.RowCount; }
-    void setRowCount(int rows) override { m_table.RowCount = rows; }
     void convert(bool eu) override;
     void setTitle(const QByteArray &title) override { m_table.title = title; }
     QByteArray title() const override { return m_table.title; }
     QByteArray linesLabel() const override { return m_table.linesLabel; }
-    int columns() const override { return m_table.ColCount; }
     int openTypeCode() const override { return 39; }
     const TablePrintRules &printRules() const override { return transientPrintRules(); }
     int headRows() const override { return kTransientHeadRows; }
