@@ -62,8 +62,7 @@ int openInProgram(const QString &path)
     rq7bench::BenchPrompt prompt;
     prompt.path = path;
     rq7::setPrompt(&prompt);
-    rq7::createWindows();
-    rq7::windows().Form0->Timer1->stop();
+    rq7bench::createWindowsWithoutIntro();
     rq7::TTABLE2Form *w = rq7::windows().TABLE2Form;
     for (int k = 0; k < 5; ++k) {
         // Limits around the data, so that every curve is drawn in full.
@@ -136,14 +135,7 @@ int main(int argc, char **argv)
     QDir().mkpath(where);
     const QString path = QDir(where).filePath(QStringLiteral("big.tx2"));
     writeTable(path);
-    for (const char *what : {"program", "gnuplot"}) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        p.setWorkingDirectory(where);
-        p.start(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath(), {QString::fromLatin1(what), path});
-        p.waitForFinished(-1);
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            std::printf("%s: failed (exit %d, %s)\n", what, p.exitCode(), qPrintable(p.errorString()));
-    }
+    for (const char *what : {"program", "gnuplot"})
+        rq7bench::runChild(argv[0], {QString::fromLatin1(what), path}, where);
     return 0;
 }

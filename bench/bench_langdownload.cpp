@@ -34,13 +34,10 @@ int main(int argc, char **argv)
     sim.setWireRate(true);
     if (!sim.start())
         return 1;
-    qputenv("RQ7CFG_COM1", sim.slavePath().toLocal8Bit());
-    rq7::createWindows();
-    rq7::windows().Form0->Timer1->stop();
+    rq7bench::createWindowsOnCom1(sim.slavePath());
     rq7::TForm2 *w = rq7::windows().Form2;
-    w->show();
-    rq7::link().selection = 1;
-    rq7::ComOpen();
+    w->show(); // visible: the port opens with the slow time-outs
+    rq7bench::openCom1();
     constexpr int kRows = 300;
     w->TBS->setRowCount(kRows + 1);
     for (int r = 1; r <= kRows; ++r) {

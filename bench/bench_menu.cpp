@@ -2,8 +2,8 @@
 // wire rate and without, driven by the real 1 ms timers.
 #include "app/application.h"
 #include "app/prompt.h"
-#include "app/startwindow.h"
 #include "app/windowset.h"
+#include "benchsupport.h"
 #include "link/comlink.h"
 #include "link/interfacemode.h"
 #include "measure/mainwindow.h"
@@ -71,12 +71,9 @@ int main(int argc, char **argv)
     rq7sim::Simulator sim;
     if (!sim.start())
         return 1;
-    qputenv("RQ7CFG_COM1", sim.slavePath().toLocal8Bit());
-    rq7::createWindows();
-    rq7::windows().Form0->Timer1->stop();
+    rq7bench::createWindowsOnCom1(sim.slavePath());
     rq7::TMENUForm *m = rq7::windows().MENUForm;
-    rq7::link().selection = 1;
-    rq7::ComOpen();
+    rq7bench::openCom1();
 
     for (bool wire : {true, false}) {
         sim.setWireRate(wire);

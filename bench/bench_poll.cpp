@@ -3,8 +3,8 @@
 // while a 1 ms timer notes every gap between its own ticks; the longest gap
 // is the longest stall the user would feel. Also the longest single tick.
 #include "app/application.h"
-#include "app/startwindow.h"
 #include "app/windowset.h"
+#include "benchsupport.h"
 #include "link/comlink.h"
 #include "measure/mainwindow.h"
 #include "measure/measurementpoll.h"
@@ -111,14 +111,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "simulator: %s\n", qPrintable(sim.error()));
         return 1;
     }
-    for (int n = 2; n <= 99; ++n)
-        qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), "/nonexistent/rq7-bench-port");
-    qputenv("RQ7CFG_COM1", sim.slavePath().toLocal8Bit());
-    rq7::createWindows();
-    rq7::windows().Form0->Timer1->stop();
+    rq7bench::createWindowsOnCom1(sim.slavePath());
     rq7::TForm1 *f = rq7::windows().Form1;
-    rq7::link().selection = 1;
-    rq7::ComOpen();
+    rq7bench::openCom1();
     const int ms = argc > 1 ? std::max(1000, atoi(argv[1])) : 6000;
     report("answering device", pollFor(f, sim, ms));
     sim.setSilent(true);

@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -41,8 +40,7 @@ int openOne(int rows)
     rq7bench::BenchPrompt prompt;
     prompt.path = path;
     rq7::setPrompt(&prompt);
-    rq7::createWindows();
-    rq7::windows().Form0->Timer1->stop();
+    rq7bench::createWindowsWithoutIntro();
     rq7::TTABLE1Form *w = rq7::windows().TABLE1Form;
     const long before = rq7bench::peakKiB();
     QElapsedTimer t;
@@ -68,11 +66,7 @@ int main(int argc, char **argv)
         rq7::Rq7Application app(argc, argv);
         return openOne(atoi(argv[1]));
     }
-    for (const char *rows : {"24000", "400001"}) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        p.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(rows)});
-        p.waitForFinished(-1);
-    }
+    for (const char *rows : {"24000", "400001"})
+        rq7bench::runChild(argv[0], {QString::fromLatin1(rows)});
     return 0;
 }

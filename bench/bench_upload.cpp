@@ -25,7 +25,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -65,12 +64,9 @@ int uploadOne(int entry)
     sim.setWireRate(true);
     if (!sim.start())
         return 1;
-    qputenv("RQ7CFG_COM1", sim.slavePath().toLocal8Bit());
-    rq7::createWindows();
-    rq7::windows().Form0->Timer1->stop();
+    rq7bench::createWindowsOnCom1(sim.slavePath());
     rq7::TMEMOForm *m = rq7::windows().MEMOForm;
-    rq7::link().selection = 1;
-    rq7::ComOpen();
+    rq7bench::openCom1();
     rq7::windows().Form1->Record->setCurrentRow(entry);
 
     QElapsedTimer clock;
@@ -142,11 +138,7 @@ int main(int argc, char **argv)
         rq7::Rq7Application app(argc, argv);
         return uploadOne(atoi(argv[1]));
     }
-    for (const char *entry : {"2", "0"}) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        p.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(entry)});
-        p.waitForFinished(-1);
-    }
+    for (const char *entry : {"2", "0"})
+        rq7bench::runChild(argv[0], {QString::fromLatin1(entry)});
     return 0;
 }

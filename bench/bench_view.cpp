@@ -2,9 +2,8 @@
 // real 1 ms timer: how long it takes, and how much of that is the 23 idle
 // ticks each entry waits for the device's header.
 #include "app/application.h"
-#include "app/prompt.h"
-#include "app/startwindow.h"
 #include "app/windowset.h"
+#include "benchsupport.h"
 #include "link/comlink.h"
 #include "link/interfacemode.h"
 #include "logger/loggerworker.h"
@@ -31,12 +30,9 @@ int main(int argc, char **argv)
     sim.setWireRate(true);
     if (!sim.start())
         return 1;
-    qputenv("RQ7CFG_COM1", sim.slavePath().toLocal8Bit());
-    rq7::createWindows();
-    rq7::windows().Form0->Timer1->stop();
+    rq7bench::createWindowsOnCom1(sim.slavePath());
     rq7::TMEMOForm *m = rq7::windows().MEMOForm;
-    rq7::link().selection = 1;
-    rq7::ComOpen();
+    rq7bench::openCom1();
 
     for (int round = 0; round < 3; ++round) {
         sim.clearTranscript();

@@ -1,11 +1,19 @@
 #pragma once
-// What the benchmarks share: the process's peak memory and a prompt that
-// answers without a dialog.
+// What the benchmarks share: the process's peak memory, a prompt that
+// answers without a dialog, the window set with the device on COM 1, and
+// runs in child processes.
 #include "app/prompt.h"
+#include "app/startwindow.h"
+#include "app/windowset.h"
+#include "link/comlink.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <cstdio>
 
 namespace rq7bench {
@@ -37,5 +45,44 @@ public:
     QString chooseFile(const rq7::FileRequest &) override { return path; }
     bool setupPrinter(QPrinter &, const QString &) override { return false; }
 };
+
+// Builds the window set as the program does, with the intro's timer
+// stopped: its port search would take the port the benchmark measures on.
+inline void createWindowsWithoutIntro()
+{
+    rq7::createWindows();
+    rq7::windows().Form0->Timer1->stop();
+}
+
+// The same with COM 1 on the device at slavePath and every other entry on
+// nothing, so the machine's own ports are never opened. The port is opened
+// by openCom1, after whatever should hold when it opens.
+inline void createWindowsOnCom1(const QString &slavePath)
+{
+    for (int n = 2; n <= 99; ++n)
+        qputenv(("RQ7CFG_COM" + QByteArray::number(n)).constData(), "/nonexistent/rq7-bench-port");
+    qputenv("RQ7CFG_COM1", slavePath.toLocal8Bit());
+    createWindowsWithoutIntro();
+}
+
+inline void openCom1()
+{
+    rq7::link().selection = 1;
+    rq7::ComOpen();
+}
+
+// Runs this program again with args in a child process, its output passed
+// on, and waits for it: each run's peak memory is its own.
+inline void runChild(const char *argv0, const QStringList &args, const QString &workDir = QString())
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath(), args);
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        std::printf("%s: failed (exit %d, %s)\n", qPrintable(args.value(0)), p.exitCode(), qPrintable(p.errorString()));
+}
 
 } // namespace rq7bench

@@ -10,9 +10,7 @@
 #include "langtool/languagetoolwindow.h"
 #include "link/comlink.h"
 #include "sim/simulator.h"
-#include "support/linkclock.h"
-#include "support/scriptedprompt.h"
-#include "support/simhelpers.h"
+#include "support/devicefixture.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
 
@@ -30,14 +28,9 @@
 
 using namespace rq7;
 using namespace rq7test;
-using rq7sim::Simulator;
 
-class TstLanguageTool : public QObject {
+class TstLanguageTool : public QObject, DeviceFixture {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<Simulator> sim;
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<ManualClock> clock;
     TForm2 *w = nullptr;
 
     // Rows of (maximum, English, translation); RowCount = rows + 1.
@@ -77,15 +70,7 @@ class TstLanguageTool : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QDir::setCurrent(dir.path());
-        sim = std::make_unique<Simulator>();
-        QVERIFY(sim->start());
-        mapPorts(4, sim.get());
-        prompt = std::make_unique<ScriptedPrompt>();
-        clock = std::make_unique<ManualClock>();
-        createWindows();
-        windows().Form0->Timer1->stop();
+        QVERIFY(setUpWindowSet(4));
         setWorkDir(dir.path());
         QDir(dir.path()).mkdir("ini");
         w = windows().Form2;
@@ -105,9 +90,7 @@ private slots:
         ComOpen();
         QVERIFY(ComHandle());
         QVERIFY(link().slowSet);
-        sim->setReplyOverride(nullptr);
-        sim->setSilent(false);
-        sim->clearTranscript();
+        resetDevice();
         prompt->asked.clear();
         prompt->answers.clear();
         prompt->files.clear();
@@ -334,11 +317,7 @@ private slots:
     {
         setTable({{"05", "Hello", "Hallo"}});
         w->Label3->setText("before");
-        sim->setReplyOverride([](const QByteArray &r) -> std::optional<QByteArray> {
-            if (r == "P")
-                return QByteArray("HELLO\r\n");
-            return std::nullopt;
-        });
+        sim->setReplyOverride(replyTo("P", "HELLO\r\n"));
         w->Download1Click();
         runDownload();
         QVERIFY(!w->Timer1->isActive());
@@ -349,11 +328,7 @@ private slots:
     void aRowRejected()
     {
         setTable({{"05", "Hello", "Hallo"}, {"05", "World", "Welt"}});
-        sim->setReplyOverride([](const QByteArray &r) -> std::optional<QByteArray> {
-            if (r.startsWith("AHallo"))
-                return QByteArray("FULL\r\n");
-            return std::nullopt;
-        });
+        sim->setReplyOverride(replyTo("AHallo", "FULL\r\n"));
         w->Download1Click();
         runDownload();
         QCOMPARE(w->Label3->text(), QString("IFACE Closed"));

@@ -20,6 +20,7 @@ Q_DECLARE_METATYPE(rq7::PortFault)
 
 using rq7test::mapPort;
 using rq7test::received;
+using rq7test::replyTo;
 
 namespace {
 
@@ -186,11 +187,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, found);
         if (!reply.isNull())
-            sim->setReplyOverride([reply](const QByteArray &req) -> std::optional<QByteArray> {
-                if (req == QByteArray(1, '\x02'))
-                    return reply;
-                return std::nullopt;
-            });
+            sim->setReplyOverride(replyTo(QByteArray(1, '\x02'), reply));
         useSim(4);
         QCOMPARE(ComIdentify(), found);
         // A device that stays silent may not have taken the byte in yet.
@@ -212,11 +209,7 @@ private slots:
 
     void commasArriveAsPoints()
     {
-        sim->setReplyOverride([](const QByteArray &req) -> std::optional<QByteArray> {
-            if (req == "D")
-                return QByteArray("MA 1,5 bar 230,25\r\n");
-            return std::nullopt;
-        });
+        sim->setReplyOverride(replyTo("D", "MA 1,5 bar 230,25\r\n"));
         useSim(2);
         QVERIFY(ComWriteByte('D'));
         char line[kLineMax];
@@ -280,11 +273,7 @@ private slots:
     {
         // A device that needs 150 ms before it starts a block is still read.
         sim->setReplyLatency(150);
-        sim->setReplyOverride([](const QByteArray &req) -> std::optional<QByteArray> {
-            if (req == "D")
-                return QByteArray("UPLD 1 2 3 4 5 6 7 8 9\r\n");
-            return std::nullopt;
-        });
+        sim->setReplyOverride(replyTo("D", "UPLD 1 2 3 4 5 6 7 8 9\r\n"));
         useSim(2);
         QVERIFY(ComWriteByte('D'));
         std::vector<char> buf(400);

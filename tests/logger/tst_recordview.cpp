@@ -11,9 +11,7 @@
 #include "measure/mainwindow.h"
 #include "menusetup/menuworker.h"
 #include "sim/simulator.h"
-#include "support/linkclock.h"
-#include "support/scriptedprompt.h"
-#include "support/simhelpers.h"
+#include "support/devicefixture.h"
 #include "support/strictmessages.h"
 
 #include <QCheckBox>
@@ -27,7 +25,6 @@
 
 using namespace rq7;
 using namespace rq7test;
-using rq7sim::Simulator;
 
 namespace {
 
@@ -46,12 +43,8 @@ QString timeOf(qint64 s)
 
 } // namespace
 
-class TstRecordView : public QObject {
+class TstRecordView : public QObject, DeviceFixture {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<Simulator> sim;
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<ManualClock> clock;
     TMEMOForm *memo = nullptr;
     TForm1 *f1 = nullptr;
 
@@ -86,28 +79,14 @@ class TstRecordView : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QDir::setCurrent(dir.path());
-        sim = std::make_unique<Simulator>();
-        QVERIFY(sim->start());
-        mapPorts(4, sim.get());
-        prompt = std::make_unique<ScriptedPrompt>();
-        clock = std::make_unique<ManualClock>();
-        createWindows();
-        windows().Form0->Timer1->stop();
+        QVERIFY(setUpWindowSet(4));
         memo = windows().MEMOForm;
         f1 = windows().Form1;
         transferBeep = [] {};
     }
     void init()
     {
-        StopTransferTimers();
-        link().selection = 4;
-        ComOpen();
-        QVERIFY(ComHandle());
-        sim->setReplyOverride(nullptr);
-        sim->setSilent(false);
-        sim->clearTranscript();
+        QVERIFY(openFreshDevice());
         prompt->asked.clear();
     }
     void cleanup()
@@ -272,11 +251,7 @@ private slots:
     void theLastEntryIsNotRead()
     {
         // Every record full: the view walks the list and stops before "Record 224".
-        sim->setReplyOverride([](const QByteArray &r) -> std::optional<QByteArray> {
-            if (r.startsWith("U0 12"))
-                return QByteArray("UPLD 00000 00012 00020 00012 31 1 0 1 2 3 4 5\r\n");
-            return std::nullopt;
-        });
+        sim->setReplyOverride(replyTo("U0 12", "UPLD 00000 00012 00020 00012 31 1 0 1 2 3 4 5\r\n"));
         f1->ViewxClick();
         run(200000);
         sim->setReplyOverride(nullptr);

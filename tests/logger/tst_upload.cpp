@@ -15,9 +15,7 @@
 #include "measure/mainwindow.h"
 #include "sim/generate.h"
 #include "sim/simulator.h"
-#include "support/linkclock.h"
-#include "support/scriptedprompt.h"
-#include "support/simhelpers.h"
+#include "support/devicefixture.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
 #include "tables/currenttablewindow.h"
@@ -35,7 +33,6 @@
 
 using namespace rq7;
 using namespace rq7test;
-using rq7sim::Simulator;
 
 namespace {
 
@@ -75,12 +72,8 @@ QByteArray blocksOf(const QList<QByteArray> &table, qint64 blockSize = kFastBloc
 
 } // namespace
 
-class TstUpload : public QObject {
+class TstUpload : public QObject, DeviceFixture {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<Simulator> sim;
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<ManualClock> clock;
     TMEMOForm *memo = nullptr;
     TForm1 *f1 = nullptr;
     QStringList statuses;
@@ -141,15 +134,7 @@ class TstUpload : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QDir::setCurrent(dir.path());
-        sim = std::make_unique<Simulator>(testDevice());
-        QVERIFY(sim->start());
-        mapPorts(4, sim.get());
-        prompt = std::make_unique<ScriptedPrompt>();
-        clock = std::make_unique<ManualClock>();
-        createWindows();
-        windows().Form0->Timer1->stop();
+        QVERIFY(setUpWindowSet(4, testDevice()));
         memo = windows().MEMOForm;
         f1 = windows().Form1;
         f1->Tabs->setCurrentIndex(2);
@@ -158,13 +143,7 @@ private slots:
     }
     void init()
     {
-        StopTransferTimers();
-        link().selection = 4;
-        ComOpen();
-        QVERIFY(ComHandle());
-        sim->setReplyOverride(nullptr);
-        sim->setSilent(false);
-        sim->clearTranscript();
+        QVERIFY(openFreshDevice());
         prompt->asked.clear();
         prompt->answers.clear();
         statuses.clear();
@@ -276,11 +255,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, box);
         transfer().UploadType = 20; // left by an earlier transfer
-        sim->setReplyOverride([header](const QByteArray &r) -> std::optional<QByteArray> {
-            if (r.startsWith("U0  2"))
-                return header;
-            return std::nullopt;
-        });
+        sim->setReplyOverride(replyTo("U0  2", header));
         if (!box.isEmpty())
             prompt->answers = {Answer::Ok};
         upload(2);
@@ -334,11 +309,8 @@ private slots:
     void aBlockWithoutItsHeader()
     {
         std::memset(transfer().RxBuffer, '7', kRxBufferSize);
-        sim->setReplyOverride([](const QByteArray &r) -> std::optional<QByteArray> {
-            if (r.startsWith("U1002 "))
-                return QByteArray("12345678901234567890UPLD 01002 01000 1 2 3\r\n"); // UPLD at 20: too late
-            return std::nullopt;
-        });
+        // The block from entry 1002 has "UPLD" at 20: too late.
+        sim->setReplyOverride(replyTo("U1002 ", "12345678901234567890UPLD 01002 01000 1 2 3\r\n"));
         prompt->answers = {Answer::Ok};
         upload(2);
         run();
@@ -489,11 +461,7 @@ private slots:
 
     void aDeviceThatDoesNotSayMeas()
     {
-        sim->setReplyOverride([](const QByteArray &r) -> std::optional<QByteArray> {
-            if (r == "E")
-                return QByteArray("NOPE\r\n");
-            return std::nullopt;
-        });
+        sim->setReplyOverride(replyTo("E", "NOPE\r\n"));
         upload(2);
         run();
         QVERIFY(!memo->Timer1->isActive());

@@ -11,10 +11,8 @@
 #include "measure/mainwindow.h"
 #include "menusetup/menuworker.h"
 #include "sim/simulator.h"
-#include "support/linkclock.h"
 #include "measure/measurementpoll.h"
-#include "support/scriptedprompt.h"
-#include "support/simhelpers.h"
+#include "support/devicefixture.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
 
@@ -50,15 +48,11 @@ int countRequests(const Simulator &sim, const QByteArray &request)
 
 } // namespace
 
-class TstMainWindow : public QObject {
+class TstMainWindow : public QObject, rq7test::DeviceFixture {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<Simulator> sim;
-    std::unique_ptr<rq7test::ScriptedPrompt> prompt;
     TForm1 *f1 = nullptr;
     TRSForm *rs = nullptr;
     QList<int> exits;
-    std::unique_ptr<rq7test::ManualClock> clock;
 
     // One poll tick, a timer interval after the last: the device has
     // answered what it was sent by then.
@@ -72,11 +66,7 @@ class TstMainWindow : public QObject {
     // Sends 'D' and reads the reply to reply, as two poll ticks do.
     void pollOnce(const QByteArray &reply)
     {
-        sim->setReplyOverride([reply](const QByteArray &r) -> std::optional<QByteArray> {
-            if (r == "D")
-                return reply;
-            return std::nullopt;
-        });
+        sim->setReplyOverride(rq7test::replyTo("D", reply));
         f1->poll->setPollPhase(0);
         tick();
         QCOMPARE(f1->poll->PollPhase(), 1);
@@ -96,16 +86,8 @@ class TstMainWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QDir::setCurrent(dir.path());
-        sim = std::make_unique<Simulator>();
-        QVERIFY(sim->start());
-        rq7test::mapPorts(kDevicePort, sim.get());
-        prompt = std::make_unique<rq7test::ScriptedPrompt>();
-        clock = std::make_unique<rq7test::ManualClock>();
         TForm1::endProcess = [this](int code) { exits << code; };
-        createWindows();
-        windows().Form0->Timer1->stop(); // the intro is not under test here
+        QVERIFY(setUpWindowSet(kDevicePort));
         f1 = windows().Form1;
         rs = windows().RSForm;
     }
@@ -114,8 +96,7 @@ private slots:
         f1->Timer1->stop();
         windows().Form0->Timer2->stop();
         connectDevice();
-        sim->setSilent(false);
-        sim->clearTranscript();
+        resetDevice();
     }
     void cleanupTestCase()
     {

@@ -12,9 +12,7 @@
 #include "menusetup/menutransfers.h"
 #include "menusetup/menuworker.h"
 #include "sim/simulator.h"
-#include "support/linkclock.h"
-#include "support/scriptedprompt.h"
-#include "support/simhelpers.h"
+#include "support/devicefixture.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
 
@@ -30,34 +28,12 @@
 #include <memory>
 
 using namespace rq7;
-using rq7sim::Simulator;
 using namespace rq7test;
 
-namespace {
-
-using Override = std::function<std::optional<QByteArray>(const QByteArray &)>;
-
-// Replaces the device's reply to requests that begin with prefix.
-Override replyTo(const QByteArray &prefix, const QByteArray &reply)
-{
-    return [prefix, reply](const QByteArray &r) -> std::optional<QByteArray> {
-        if (r.startsWith(prefix))
-            return reply;
-        return std::nullopt;
-    };
-}
-
-} // namespace
-
-class TstMenuSetup : public QObject {
+class TstMenuSetup : public QObject, DeviceFixture {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<Simulator> sim;
-    std::unique_ptr<rq7test::ScriptedPrompt> prompt;
     TMENUForm *menu = nullptr;
     MenuPage *page = nullptr;
-
-    std::unique_ptr<ManualClock> clock;
 
     HandTicks ticks(void (TMENUForm::*t)()) { return HandTicks(*sim, *clock, [m = menu, t] { std::invoke(t, m); }); }
     void tick(void (TMENUForm::*t)()) { ticks(t).tick(); }
@@ -78,28 +54,14 @@ class TstMenuSetup : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QDir::setCurrent(dir.path());
-        sim = std::make_unique<Simulator>();
-        QVERIFY(sim->start());
-        mapPorts(4, sim.get());
-        prompt = std::make_unique<rq7test::ScriptedPrompt>();
-        clock = std::make_unique<ManualClock>();
-        createWindows();
-        windows().Form0->Timer1->stop();
+        QVERIFY(setUpWindowSet(4));
         menu = windows().MENUForm;
         page = windows().Form1->menuPage;
         transferBeep = [] {};
     }
     void init()
     {
-        StopTransferTimers();
-        link().selection = 4;
-        ComOpen();
-        QVERIFY(ComHandle());
-        sim->setReplyOverride(nullptr);
-        sim->setSilent(false);
-        sim->clearTranscript();
+        QVERIFY(openFreshDevice());
         prompt->asked.clear();
         prompt->answers.clear();
         prompt->files.clear();

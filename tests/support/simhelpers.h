@@ -1,13 +1,16 @@
 #pragma once
 // The simulated device as the tests see it: what it received, waiting until
-// it has taken in what the link wrote, and COM entries mapped to it.
+// it has taken in what the link wrote, COM entries mapped to it, and a reply
+// replaced.
 #include "link/comlink.h"
 #include "sim/simulator.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QTest>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace rq7test {
 
@@ -61,6 +64,19 @@ inline void mapPorts(int devicePort, const rq7sim::Simulator *device)
 {
     for (int n = 1; n <= 99; ++n)
         mapPort(n, n == devicePort && device ? device->slavePath() : QString::fromLatin1(kNoPort));
+}
+
+using Override = std::function<std::optional<QByteArray>(const QByteArray &)>;
+
+// Replaces the device's reply to requests that begin with prefix (a command
+// byte is a request of its own, so "E" is the 'E' request alone).
+inline Override replyTo(const QByteArray &prefix, const QByteArray &reply)
+{
+    return [prefix, reply](const QByteArray &r) -> std::optional<QByteArray> {
+        if (r.startsWith(prefix))
+            return reply;
+        return std::nullopt;
+    };
 }
 
 } // namespace rq7test

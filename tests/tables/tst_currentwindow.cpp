@@ -8,9 +8,10 @@
 #include "charts/currentchartwindow.h"
 #include "charts/maxminsettings.h"
 #include "measure/mainwindow.h"
-#include "support/scriptedprompt.h"
 #include "support/strictmessages.h"
+#include "support/tablecells.h"
 #include "support/testfiles.h"
+#include "support/windowsetfixture.h"
 #include "tables/currenttablewindow.h"
 #include "tables/tablemodel.h"
 
@@ -69,10 +70,8 @@ int countNonWhite(const QImage &image)
 
 } // namespace
 
-class TstCurrentWindow : public QObject {
+class TstCurrentWindow : public QObject, WindowSetFixture {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<ScriptedPrompt> prompt;
     TTABLE2Form *w = nullptr;
     TGForm2 *chart = nullptr;
 
@@ -89,17 +88,21 @@ class TstCurrentWindow : public QObject {
         QTRY_VERIFY(!chart->refillPending());
     }
     QString iniPath(const QString &name) const { return dir.path() + "/ini/" + name; }
+    // Every channel's Max and Min edits back to 100 and 0, for the next test.
+    void defaultLimitEdits()
+    {
+        for (int k = 0; k < kChannels; ++k) {
+            chart->MaxEdit[k]->setText("100");
+            chart->MinEdit[k]->setText("0");
+        }
+    }
     void pressEnter(QLineEdit *edit) { QTest::keyClick(edit, Qt::Key_Return); }
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3)); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QDir::setCurrent(dir.path());
-        prompt = std::make_unique<ScriptedPrompt>();
-        createWindows();
-        windows().Form0->Timer1->stop();
+        QVERIFY(setUpWindowSet());
         setWorkDir(dir.path());
         QDir(dir.path()).mkdir("ini");
         w = windows().TABLE2Form;
@@ -199,17 +202,10 @@ private slots:
         QCOMPARE(prompt->fileRequests.last().title, QString("Save Table"));
         QCOMPARE(fileBytes(path), QByteArray("#####Nine\rDate\tTime\tP1(PSI)\tP2(PSI)\tT(F)\tQ/N\tPOW\t\t\r"
                                              "01.01.2013\t10:00:00\t1\t2\t3\t4\t5\tkept\t\r"));
-        QStringList before;
-        for (int r = 0; r < w->model()->rowCount(); ++r)
-            for (int c = 0; c < w->model()->columnCount(); ++c)
-                before << w->model()->index(r, c).data().toString();
+        const QStringList before = cellTexts(*w->model());
         w->DeleteClick2();
         openFile(path);
-        QStringList after;
-        for (int r = 0; r < w->model()->rowCount(); ++r)
-            for (int c = 0; c < w->model()->columnCount(); ++c)
-                after << w->model()->index(r, c).data().toString();
-        QCOMPARE(after, before);
+        QCOMPARE(cellTexts(*w->model()), before);
         QCOMPARE(w->Edit1->text(), QString("Nine"));
         QCOMPARE(UnitSet(w->table()), 2);
     }
@@ -330,10 +326,7 @@ private slots:
         QCOMPARE(chart->MaxEdit[0]->text(), QString("100"));
         click(chart->MinLabel[0]);
         QCOMPARE(chart->MinEdit[0]->text(), QString("0"));
-        for (int k = 0; k < kChannels; ++k) {
-            chart->MaxEdit[k]->setText("100");
-            chart->MinEdit[k]->setText("0");
-        }
+        defaultLimitEdits();
         pressEnter(chart->MaxEdit[0]);
         chart->hide();
     }
@@ -373,10 +366,7 @@ private slots:
         QCOMPARE(chart->MaxEdit[0]->text(), QString("inf"));
         click(chart->MinLabel[0]);
         QCOMPARE(chart->MinEdit[0]->text(), QString("-inf"));
-        for (int k = 0; k < kChannels; ++k) {
-            chart->MaxEdit[k]->setText("100");
-            chart->MinEdit[k]->setText("0");
-        }
+        defaultLimitEdits();
         pressEnter(chart->MaxEdit[0]);
         chart->hide();
     }
@@ -435,10 +425,7 @@ private slots:
             got << chart->MaxEdit[k]->text() << chart->MinEdit[k]->text();
         QCOMPARE(got, edits);
         QFile::remove(iniPath("Maxminset.set"));
-        for (int k = 0; k < kChannels; ++k) {
-            chart->MaxEdit[k]->setText("100");
-            chart->MinEdit[k]->setText("0");
-        }
+        defaultLimitEdits();
     }
 
     void anIniDirectoryThatCannotBeWritten()

@@ -11,9 +11,9 @@
 #include "charts/currentchartwindow.h"
 #include "charts/previewwindow.h"
 #include "charts/transientchartwindow.h"
-#include "support/scriptedprompt.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
+#include "support/windowsetfixture.h"
 #include "tables/currenttablewindow.h"
 #include "tables/tableprint.h"
 #include "tables/transienttablewindow.h"
@@ -67,10 +67,8 @@ bool inkInRect(const QImage &page, const QRect &r)
 
 } // namespace
 
-class TstPrinting : public QObject {
+class TstPrinting : public QObject, WindowSetFixture {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<ScriptedPrompt> prompt;
     TTABLE1Form *t1 = nullptr;
     TTABLE2Form *t2 = nullptr;
     TPreviewForm *preview = nullptr;
@@ -117,11 +115,7 @@ class TstPrinting : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QDir::setCurrent(dir.path());
-        prompt = std::make_unique<ScriptedPrompt>();
-        createWindows();
-        windows().Form0->Timer1->stop();
+        QVERIFY(setUpWindowSet());
         t1 = windows().TABLE1Form;
         t2 = windows().TABLE2Form;
         preview = windows().PreviewForm;

@@ -5,9 +5,10 @@
 #include "app/windowset.h"
 #include "charts/transientchartwindow.h"
 #include "measure/mainwindow.h"
-#include "support/scriptedprompt.h"
 #include "support/strictmessages.h"
+#include "support/tablecells.h"
 #include "support/testfiles.h"
+#include "support/windowsetfixture.h"
 #include "tables/tablemodel.h"
 #include "tables/transienttablewindow.h"
 
@@ -35,10 +36,8 @@ const QByteArray kFile = "#####Pump 3\r\nTr.(bar)\t\r\n01.02.2003\t\r\n04:05:06\
 
 } // namespace
 
-class TstTransientWindow : public QObject {
+class TstTransientWindow : public QObject, WindowSetFixture {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<ScriptedPrompt> prompt;
     TTABLE1Form *w = nullptr;
     TGForm1 *chart = nullptr;
     QStringList opened;
@@ -52,11 +51,7 @@ class TstTransientWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QDir::setCurrent(dir.path());
-        prompt = std::make_unique<ScriptedPrompt>();
-        createWindows();
-        windows().Form0->Timer1->stop();
+        QVERIFY(setUpWindowSet());
         w = windows().TABLE1Form;
         chart = windows().GForm1;
         TTABLE1Form::openDocument = [this](const QString &p) { opened << p; };
@@ -164,17 +159,10 @@ private slots:
         const QByteArray saved = fileBytes(path);
         QVERIFY(saved.startsWith("#####Pump 3\rTr.(bar)\t+1\t"));
         QVERIFY(!saved.contains('\n')); // a file has CR line ends
-        QStringList before;
-        for (int r = 0; r < w->model()->rowCount(); ++r)
-            for (int c = 0; c < w->model()->columnCount(); ++c)
-                before << w->model()->index(r, c).data().toString();
+        const QStringList before = cellTexts(*w->model());
         w->DeleteClick1();
         openFile(path);
-        QStringList after;
-        for (int r = 0; r < w->model()->rowCount(); ++r)
-            for (int c = 0; c < w->model()->columnCount(); ++c)
-                after << w->model()->index(r, c).data().toString();
-        QCOMPARE(after, before);
+        QCOMPARE(cellTexts(*w->model()), before);
         QCOMPARE(w->Edit1->text(), QString("Pump 3"));
     }
 
