@@ -9,7 +9,8 @@
 
 namespace rq7 {
 
-const int kLanguageSectionEntries[kLanguageSections] = {33, 35, 12, 59, 6, 23, 4, 23, 4, 2, 17};
+const int kLanguageSectionEntries[kLanguageSections] = {33, 35, 12, 59, 6, 23, 4, 23, 4, 2, 17,
+                                                        kProgramMessageCount};
 
 namespace {
 
@@ -72,10 +73,21 @@ QByteArray languageFileBytes(const QString &workDir)
 {
     const QDir work(workDir);
     if (auto own = readSmallFile(work.filePath(QStringLiteral("ini/language.own")), kOwnFileMax)) {
+        // The name is a path as the file system spells it. Install new writes
+        // the whole path, which may hold spaces ("My Files"); older files may
+        // have more after the name, so the first token is the second try.
+        QList<QByteArray> names;
+        const qsizetype end = own->indexOf('\n') >= 0 ? own->indexOf('\n') : own->size();
+        QByteArray line = own->left(end);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            names << line;
         const QList<QByteArray> t = scanTokens(*own, 1, int(kOwnFileMax));
-        if (!t.isEmpty()) {
-            // The name is a path as the file system spells it.
-            QByteArray bytes = readLanguageFile(work.filePath(QFile::decodeName(t.first())));
+        if (!t.isEmpty() && t.first() != line)
+            names << t.first();
+        for (const QByteArray &name : names) {
+            QByteArray bytes = readLanguageFile(work.filePath(QFile::decodeName(name)));
             if (!bytes.isEmpty())
                 return bytes;
         }

@@ -2,6 +2,8 @@
 // Reading the language text file that replaces the fixed texts of the
 // windows: 11 sections of text pairs (first language, second language),
 // and the two small files in "ini" that choose the file and the language.
+#include "app/messages.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,15 +12,19 @@
 namespace rq7 {
 
 inline constexpr qsizetype kLanguageFileMax = 10000; // bytes of a language file that are read
-inline constexpr int kLanguageSections = 11;
-// The entry counts of the 11 sections in order: 33, 35, 12, 59, 6, 23, 4, 23, 4, 2, 17 (218 in all).
+// Eleven sections of window texts, then section 12 with the texts the
+// program adds (a file without it keeps their English defaults).
+inline constexpr int kLanguageSections = 12;
+inline constexpr int kProgramMessagesSection = 11; // 0-based
+// The entry counts of the sections in order: 33, 35, 12, 59, 6, 23, 4, 23, 4, 2, 17 (218 in all),
+// then one for each added text.
 extern const int kLanguageSectionEntries[kLanguageSections];
 
 // The texts of a language file: for each section (0-based) the texts of
 // one language, in entry order. A section or entry the file does not have
 // is missing from the lists (the caller leaves those targets as they are).
 struct LanguageTexts {
-    QList<QStringList> sections; // up to 11, each with up to its entry count
+    QList<QStringList> sections; // up to kLanguageSections, each with up to its entry count
 };
 
 // Reads the first kLanguageFileMax bytes of data. Bytes 0..31 separate
@@ -31,8 +37,10 @@ struct LanguageTexts {
 LanguageTexts readLanguageTexts(const QByteArray &data, bool secondLanguage);
 
 // The bytes (at most kLanguageFileMax) of the language file to use: the file
-// named by the first token of workDir/ini/language.own (a relative name
-// resolves against workDir), else workDir/Own2-rq7cfg.txt. A name that is
+// named by the first line of workDir/ini/language.own when that names a
+// usable file (a path may hold spaces), else by its first token as older
+// files were read (a relative name resolves against workDir), else
+// workDir/Own2-rq7cfg.txt. A name that is
 // not a readable, non-empty regular file falls back; empty when neither
 // file gives a byte.
 QByteArray languageFileBytes(const QString &workDir);

@@ -41,7 +41,24 @@ const MessageLabel kLabels[] = {
     {"Msg31", "Incorrect hardware version"},
     {"Msg32", "Time"},
 };
-constexpr int kCount = int(std::size(kLabels));
+constexpr int kDesignCount = int(std::size(kLabels));
+
+// Texts the program adds, in the order of the language file's section 12.
+// Texts cannot hold line ends: the language file separates texts with them.
+const MessageLabel kAdded[] = {
+    {"TableTooLarge", "The table is too large to be written as text; nothing was written."},
+    {"UploadStopped", "The device stopped answering after %1 of %2 records."},
+    {"UploadNoData", "The device answered without data after %1 of %2 records."},
+    {"UploadShown", "The records received are shown."},
+    {"UploadNothing", "No record was received."},
+    {"FilesNotWritten",
+     "These files could not be written in %1: %2. The uploaded table is shown; save it elsewhere with Save Txt."},
+    {"UploadAbandoned", "Upload abandoned"},
+};
+static_assert(int(std::size(kAdded)) == kProgramMessageCount, "section 12 has one entry per added text");
+constexpr int kCount = kDesignCount + kProgramMessageCount;
+
+const MessageLabel &label(int i) { return i < kDesignCount ? kLabels[i] : kAdded[i - kDesignCount]; }
 
 // The captions as they stand now, starting from the defaults.
 struct Captions {
@@ -49,7 +66,7 @@ struct Captions {
     Captions()
     {
         for (int i = 0; i < kCount; ++i)
-            text[i] = QString::fromLatin1(kLabels[i].caption);
+            text[i] = QString::fromLatin1(label(i).caption);
     }
 };
 
@@ -62,7 +79,7 @@ QString &caption(int i)
 int indexOf(QLatin1String name)
 {
     for (int i = 0; i < kCount; ++i)
-        if (name == QLatin1String(kLabels[i].name))
+        if (name == QLatin1String(label(i).name))
             return i;
     return -1;
 }
@@ -70,7 +87,7 @@ int indexOf(QLatin1String name)
 int indexOf(const QString &name)
 {
     for (int i = 0; i < kCount; ++i)
-        if (name == QLatin1String(kLabels[i].name))
+        if (name == QLatin1String(label(i).name))
             return i;
     return -1;
 }
@@ -79,8 +96,14 @@ int indexOf(const QString &name)
 
 const MessageLabel *messageLabels(int *count)
 {
-    *count = kCount;
+    *count = kDesignCount;
     return kLabels;
+}
+
+const MessageLabel *programMessages(int *count)
+{
+    *count = kProgramMessageCount;
+    return kAdded;
 }
 
 bool isMessageLabel(const QString &name) { return indexOf(name) >= 0; }

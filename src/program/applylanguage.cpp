@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <array>
 #include <iterator>
 
 namespace rq7 {
@@ -197,16 +198,36 @@ const LanguageTarget kSection11[] = {
     caption(W::Form2, "Label11"), caption(W::Form2, "Label12"),
 };
 
+// Section 12: the texts the program adds, straight into the message table.
+const LanguageTarget *programMessageTargets()
+{
+    static const std::array<LanguageTarget, kProgramMessageCount> targets = [] {
+        std::array<LanguageTarget, kProgramMessageCount> t{};
+        int count = 0;
+        const MessageLabel *added = programMessages(&count);
+        for (int i = 0; i < kProgramMessageCount; ++i)
+            t[i] = caption(W::Form0, added[i].name);
+        return t;
+    }();
+    return targets.data();
+}
+
 struct Section {
     const LanguageTarget *targets;
     int count;
 };
 template <std::size_t N> constexpr Section section(const LanguageTarget (&t)[N]) { return {t, int(N)}; }
 
-const Section kSections[kLanguageSections] = {section(kSection1), section(kSection2), section(kSection3),
-                                              section(kSection4), section(kSection5), section(kSection6),
-                                              section(kSection7), section(kSection8), section(kSection9),
-                                              section(kSection10), section(kSection11)};
+Section sectionAt(int s)
+{
+    static const Section kSections[kLanguageSections - 1] = {
+        section(kSection1), section(kSection2), section(kSection3), section(kSection4),
+        section(kSection5), section(kSection6), section(kSection7), section(kSection8),
+        section(kSection9), section(kSection10), section(kSection11)};
+    if (s == kProgramMessagesSection)
+        return {programMessageTargets(), kProgramMessageCount};
+    return kSections[s];
+}
 
 QWidget *windowOf(W w)
 {
@@ -338,8 +359,9 @@ const LanguageTarget *languageTargets(int section, int *count)
         *count = 0;
         return nullptr;
     }
-    *count = kSections[section].count;
-    return kSections[section].targets;
+    const Section sec = sectionAt(section);
+    *count = sec.count;
+    return sec.targets;
 }
 
 QObject *languageTargetObject(const LanguageTarget &t, const char *name)
@@ -421,7 +443,7 @@ void ApplyLanguage(int mode)
     for (int s = 0; s < kLanguageSections; ++s) {
         if (s < texts.sections.size()) {
             const QStringList &list = texts.sections[s];
-            const Section &sec = kSections[s];
+            const Section sec = sectionAt(s);
             for (int e = 0; e < sec.count && e < list.size(); ++e)
                 applyTarget(sec.targets[e], list[e]);
         }

@@ -57,9 +57,11 @@ private slots:
     void entryCounts()
     {
         int sum = 0;
-        for (int k = 0; k < kLanguageSections; ++k)
+        for (int k = 0; k < kProgramMessagesSection; ++k)
             sum += kLanguageSectionEntries[k];
         QCOMPARE(sum, 218);
+        QCOMPARE(kProgramMessagesSection, kLanguageSections - 1);
+        QCOMPARE(kLanguageSectionEntries[kProgramMessagesSection], kProgramMessageCount);
         QCOMPARE(kLanguageSectionEntries[1], 35);
         QCOMPARE(kLanguageSectionEntries[3], 59);
     }
@@ -284,8 +286,14 @@ private slots:
         QTest::newRow("names a directory") << QByteArray("lang") << "lang" << "dir" << QByteArray() << fb << fb;
         QTest::newRow("names a missing file") << QByteArray("chosen.txt") << "other.txt" << "file" << chosen << fb
                                               << fb;
+        // Install new writes the whole path, spaces and all ("My Files").
         QTest::newRow("name with a space") << QByteArray("my chosen.txt") << "my chosen.txt" << "file" << chosen
-                                           << fb << fb;
+                                           << fb << chosen;
+        QTest::newRow("absolute name with spaces, line end")
+            << QByteArray("%1/My Files/my chosen.txt\r\nmore") << "My Files/my chosen.txt" << "file" << chosen << fb
+            << chosen;
+        QTest::newRow("name with a space, missing") << QByteArray("my chosen.txt") << "chosen.txt" << "file"
+                                                    << chosen << fb << fb;
         QTest::newRow("cut at the space") << QByteArray("my chosen.txt") << "my" << "file" << chosen << fb
                                           << chosen;
         QTest::newRow("0-byte file") << QByteArray("chosen.txt") << "chosen.txt" << "file" << QByteArray() << fb
@@ -315,8 +323,10 @@ private slots:
         putFile(root + "/ini/chosen.txt", "$wrong$\nwrong directory");
         if (own != "<none>")
             putFile(root + "/ini/language.own", own.replace("%1", QFile::encodeName(root)));
-        if (kind == "file")
+        if (kind == "file") {
+            QVERIFY(QDir(root).mkpath(QFileInfo(root + '/' + name).path()));
             putFile(root + '/' + name, content);
+        }
         else if (kind == "dir")
             QVERIFY(QDir(root).mkdir(name));
         if (fallback != "<none>")

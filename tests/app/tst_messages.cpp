@@ -51,6 +51,33 @@ private slots:
             QCOMPARE(Msg(labels[i].name), expected);
         }
     }
+
+    // The added texts live in the same table: reachable by name, replaced
+    // one by one, and never sharing a name with a design label.
+    void addedTextsAreLabelsToo()
+    {
+        int designCount = 0;
+        const MessageLabel *design = messageLabels(&designCount);
+        int count = 0;
+        const MessageLabel *added = programMessages(&count);
+        QCOMPARE(count, kProgramMessageCount);
+        QSet<QString> names;
+        for (int i = 0; i < designCount; ++i)
+            names << QString::fromLatin1(design[i].name);
+        for (int i = 0; i < count; ++i) {
+            const QString name = QString::fromLatin1(added[i].name);
+            QVERIFY2(!names.contains(name), added[i].name);
+            names << name;
+            QVERIFY(isMessageLabel(name));
+            QCOMPARE(Msg(added[i].name), QString::fromLatin1(added[i].caption));
+            // No line end: the language file could not carry it.
+            QVERIFY(!QByteArray(added[i].caption).contains('\n'));
+        }
+        const auto restore = qScopeGuard([&] { setMessageCaption(added[0].name, added[0].caption); });
+        QVERIFY(setMessageCaption(added[0].name, "Zu gro\u00df"));
+        QCOMPARE(Msg(added[0].name), QString("Zu gro\u00df"));
+        QCOMPARE(Msg(added[1].name), QString::fromLatin1(added[1].caption));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstMessages)

@@ -435,7 +435,10 @@ private slots:
         QTest::newRow("names a directory") << QFile::encodeName(path("ini")) << "Fallback";
         QTest::newRow("names a missing file") << QByteArray("gone.txx") << "Fallback";
         QTest::newRow("cut at the space") << QByteArray("mine.txx trailing") << "Mine";
-        QTest::newRow("a space inside the name") << QByteArray("my file.txx") << "Fallback";
+        QTest::newRow("a space inside the name") << QByteArray("my file.txx") << "Mine";
+        QTest::newRow("full path with a space, line end") << QFile::encodeName(path("my file.txx")) + "\r\n"
+                                                          << "Mine";
+        QTest::newRow("a space inside a missing name") << QByteArray("my gone.txx") << "Fallback";
         // Its own bytes are the file then: no marker, so no text changes.
         QTest::newRow("names itself") << QByteArray("ini/language.own") << "Find COM";
     }
@@ -530,8 +533,9 @@ private slots:
         QCOMPARE(fileBytes(path("ini/language.ini")), QByteArray("1"));
     }
 
-    // The shipped file: 218 entries in each language, all of them shown,
-    // the first language as the windows' own texts.
+    // The shipped file: 218 window entries and the added texts in each
+    // language, all of them shown, the first language as the windows' own
+    // texts and the added texts' defaults.
     void shippedFile_data()
     {
         QTest::addColumn<bool>("second");
@@ -550,7 +554,7 @@ private slots:
             QCOMPARE(texts.sections[s].size(), kLanguageSectionEntries[s]);
             total += int(texts.sections[s].size());
         }
-        QCOMPARE(total, 218);
+        QCOMPARE(total, 218 + kProgramMessageCount);
         putLanguageFile(bytes);
         chooseLanguage(second ? "1" : "0");
         ApplyLanguage(1);
