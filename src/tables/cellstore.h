@@ -1,9 +1,11 @@
 #pragma once
 // The cells of a table: text addressed as (column, row), stored apart from
 // the table's row and column counts, so lowering a count hides cells and
-// never erases them. Compact: one arena of bytes and one small slot per
-// cell, so a table of 400001 rows stays a few tens of megabytes.
+// never erases them. Sparse: each row keeps only the cells it has, sorted
+// by column, and their texts live in one arena of bytes. What the store
+// holds follows the cells present, whatever the widest line.
 #include <QByteArray>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,20 +22,68 @@ public:
     void clear();
     // Replaces every byte `from` with `to` in the cells of the rectangle.
     void replaceIn(int firstColumn, int lastColumn, int firstRow, int lastRow, char from, char to);
+    // Erases the cells of the rectangle.
+    void eraseIn(int firstColumn, int lastColumn, int firstRow, int lastRow);
+
+    // The characters of the cells of columns first..last of a row.
+    std::size_t textLength(int row, int firstColumn, int lastColumn) const;
+    // Calls f(column, text, length) for the cells of columns first..last of
+    // a row, in rising column order.
+    template <class F>
+    void forEachIn(int row, int firstColumn, int lastColumn, F &&f) const
+    {
+        if (row < 0 || row >= int(m_rows.size()))
+            return;
+        const std::vector<Entry> &r = m_rows[std::size_t(row)];
+        for (auto e = lowerBound(r, firstColumn); e != r.end() && int(e->column) <= lastColumn; ++e)
+            f(int(e->column), m_arena.data() + e->offset, int(e->length));
+    }
+
+    // One line's fields at once, in rising column order, merged into the
+    // row in one pass however many cells it already holds. Held in a
+    // scratch row until finish() (or the end of the merge).
+    class RowMerge {
+    public:
+        RowMerge(CellStore &store, int row, bool emptyErases);
+        ~RowMerge() { finish(); }
+        RowMerge(const RowMerge &) = delete;
+        RowMerge &operator=(const RowMerge &) = delete;
+        void put(int column, const char *text, int length);
+        void finish();
+
+    private:
+        CellStore &m_store;
+        int m_row;
+        bool m_emptyErases;
+        bool m_done = false;
+        std::size_t m_old = 0; // the next of the row's cells not yet passed
+    };
+
+    std::size_t cellCount() const { return m_cells; }
+    // The bytes the store has allocated, slack included.
+    std::size_t heldBytes() const;
 
 private:
-    struct Slot {
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
+    struct Entry {
+        std::uint32_t column;
+        std::uint32_t offset;
+        std::uint32_t length;
     };
-    const Slot *slot(int column, int row) const;
-    void reserveFor(int column, int row);
+    static std::vector<Entry>::const_iterator lowerBound(const std::vector<Entry> &r, int column);
+    const Entry *find(int column, int row) const;
+    std::uint32_t append(const char *text, std::uint32_t length);
+    void overwrite(Entry &e, const char *text, std::uint32_t length);
+    void dropped(const Entry &e);
+    void compactIfWasteful();
     void compact();
-    int m_stride = 0;
-    int m_rows = 0;
-    std::vector<Slot> m_slots; // m_rows x m_stride
+    std::vector<Entry> &rowFor(int row);
+
+    std::vector<std::vector<Entry>> m_rows;
     std::vector<char> m_arena;
     std::size_t m_garbage = 0; // arena bytes no cell uses any more
+    std::size_t m_cells = 0;
+    std::vector<Entry> m_scratch; // the row a merge builds
+    bool m_merging = false;
 };
 
 } // namespace rq7

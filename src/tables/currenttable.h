@@ -18,7 +18,7 @@ inline constexpr int kCurrentRowsMax = 140000;    // reading stops once the row 
 // about 7 million characters).
 inline constexpr int kCurrentImageMax = 15999999;
 inline constexpr int kCurrentWrittenColumn = 8;   // the last column a line carries
-inline constexpr std::size_t kCurrentWriteMax = 16000000;
+inline constexpr std::size_t kCurrentWriteMax = kCurrentImageMax; // a saved table opens again whole
 
 struct CurrentTable {
     CellStore cells;

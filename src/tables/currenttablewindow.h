@@ -38,6 +38,7 @@ protected:
     QByteArray title() const override { return m_table.title; }
     QByteArray linesLabel() const override { return m_table.linesLabel; }
     int openTypeCode() const override { return 29; }
+    qsizetype imageLimit() const override { return kCurrentImageMax; }
     const TablePrintRules &printRules() const override { return currentPrintRules(); }
     int headRows() const override { return 1; }
     void tableRead() override { refreshChart(); }

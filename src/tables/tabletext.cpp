@@ -1,12 +1,83 @@
 #include "tables/tabletext.h"
 
+#include <QIODevice>
 #include <algorithm>
+#include <optional>
 
 namespace rq7 {
 
 namespace {
+
 bool isFieldEnd(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+
+// Turns pieces of a file into the text image, CR LF for every line break,
+// until the image holds `limit` characters.
+class LineBreaks {
+public:
+    LineBreaks(QByteArray &out, qsizetype limit) : m_out(out), m_limit(limit) {}
+    bool full() const { return m_out.size() >= m_limit; }
+    // Room for what the rest of the image can take: a byte gives at least
+    // one character of it.
+    qsizetype room() const { return m_limit - m_out.size(); }
+    void add(const char *s, qsizetype n)
+    {
+        qsizetype i = 0;
+        while (i < n && !full()) {
+            if (m_afterCr && s[i] == '\n') {
+                m_afterCr = false; // the LF of a CR LF, already written
+                ++i;
+                continue;
+            }
+            m_afterCr = false;
+            qsizetype j = i;
+            while (j < n && s[j] != '\r' && s[j] != '\n')
+                ++j;
+            const qsizetype run = std::min(j - i, room());
+            m_out.append(s + i, run);
+            i += run;
+            if (i < j || i >= n)
+                break;
+            m_afterCr = s[i++] == '\r';
+            m_out.append("\r\n", 2);
+        }
+    }
+
+private:
+    QByteArray &m_out;
+    qsizetype m_limit;
+    bool m_afterCr = false;
+};
+
 } // namespace
+
+QByteArray normalizedLineBreaks(const QByteArray &file, qsizetype limit)
+{
+    QByteArray out;
+    out.reserve(std::min(limit, file.size() + file.size() / 16) + 1);
+    LineBreaks(out, limit).add(file.constData(), file.size());
+    return out;
+}
+
+bool readTextImage(QIODevice &file, qsizetype limit, QByteArray *image, QString *error)
+{
+    QByteArray out;
+    const qint64 left = file.isSequential() ? 0 : std::max<qint64>(0, file.size() - file.pos());
+    out.reserve(std::min<qint64>(limit, left) + 1);
+    LineBreaks breaks(out, limit);
+    QByteArray piece(qsizetype(1) << 16, Qt::Uninitialized);
+    while (!breaks.full()) {
+        const qint64 got = file.read(piece.data(), std::min<qint64>(piece.size(), breaks.room()));
+        if (got < 0) {
+            *error = file.errorString();
+            return false;
+        }
+        if (got == 0)
+            break;
+        breaks.add(piece.constData(), got);
+    }
+    *image = std::move(out);
+    return true;
+}
 
 TextReadResult readTableText(CellStore &cells, int &colCount, const QByteArray &image, const TextReadRules &rules)
 {
@@ -28,13 +99,19 @@ TextReadResult readTableText(CellStore &cells, int &colCount, const QByteArray &
             ++pos;
     }
 
-    auto store = [&](int k, int r, const char *field, int length) {
+    int r = 0, k = 0;
+    // A line's fields go into its row together; a field already stored stays
+    // so when reading stops in the middle of a line.
+    std::optional<CellStore::RowMerge> line;
+    auto store = [&](int k, const char *field, int length) {
         if (rules.widens && k >= colCount - 1)
             colCount = k + 2;
-        if (length > 0 || rules.emptyOverwrites)
-            cells.set(k + 1, r, field, length);
+        if (length > 0 || rules.emptyOverwrites) {
+            if (!line)
+                line.emplace(cells, r, rules.emptyOverwrites);
+            line->put(k + 1, field, length);
+        }
     };
-    int r = 0, k = 0;
     while (pos < n) {
         qsizetype fieldEnd = pos;
         while (fieldEnd < n && !isFieldEnd(s[fieldEnd]))
@@ -54,46 +131,65 @@ TextReadResult readTableText(CellStore &cells, int &colCount, const QByteArray &
                 break;
             // The line's last field: an empty one widens nothing.
             if (length > 0 || rules.emptyOverwrites)
-                store(k, r, field, length);
+                store(k, field, length);
+            line.reset();
             while (p < n && (s[p] == '\r' || s[p] == '\n'))
                 ++p;
             k = 0;
             if (++r > rules.lastRowIndex)
                 break;
         } else {
-            store(k, r, field, length);
+            store(k, field, length);
             ++k;
         }
         pos = p;
     }
+    line.reset();
     result.rows = r;
     return result;
 }
 
 bool writeTableText(const CellStore &cells, const QByteArray &title, int rowCount, int lastColumn, int extraTabs,
-                    std::size_t capacity, QByteArray *image)
+                    std::size_t readLimit, QByteArray *image)
 {
-    QByteArray out;
-    auto fits = [&](qsizetype more) { return std::size_t(out.size() + more) <= capacity; };
-    const QByteArray first = "#####" + title + '\r';
-    if (!fits(first.size()))
+    lastColumn = std::max(0, lastColumn);
+    rowCount = std::max(0, rowCount);
+    // The size first, from the counts and the cells present: a table too
+    // large is refused without building any of it. Every line's CR comes
+    // back as CR LF.
+    const qint64 lines = qint64(rowCount) + 1;
+    qint64 size = 5 + title.size() + 1 + qint64(rowCount) * (qint64(lastColumn) + extraTabs + 1);
+    auto fits = [&] { return quint64(size + lines) <= quint64(readLimit); };
+    if (!fits())
         return false;
-    out.reserve(qsizetype(std::min<std::size_t>(capacity, std::size_t(rowCount) * 64 + 64)));
-    out += first;
-    const QByteArray end = QByteArray(extraTabs, '\t') + '\r';
     for (int r = 0; r < rowCount; ++r) {
-        qsizetype line = end.size();
-        for (int col = 1; col <= lastColumn; ++col)
-            line += cells.length(col, r) + 1;
-        if (!fits(line))
+        size += qint64(cells.textLength(r, 1, lastColumn));
+        if (!fits())
             return false;
-        for (int col = 1; col <= lastColumn; ++col) {
-            out += cells.cell(col, r);
-            out += '\t';
-        }
-        out += end;
     }
-    *image = out;
+
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    char *o = out.data();
+    auto put = [&](const char *text, qsizetype length) {
+        std::copy_n(text, length, o);
+        o += length;
+    };
+    put("#####", 5);
+    put(title.constData(), title.size());
+    *o++ = '\r';
+    for (int r = 0; r < rowCount; ++r) {
+        int column = 1; // the next column whose TAB is not yet written
+        cells.forEachIn(r, 1, lastColumn, [&](int c, const char *text, int length) {
+            o = std::fill_n(o, c - column, '\t');
+            put(text, length);
+            *o++ = '\t';
+            column = c + 1;
+        });
+        o = std::fill_n(o, lastColumn + 1 - column + extraTabs, '\t');
+        *o++ = '\r';
+    }
+    Q_ASSERT(o == out.constData() + out.size());
+    *image = std::move(out);
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include "app/printing.h"
 #include "tables/tablemodel.h"
 #include "tables/tableprint.h"
-#include "tables/transienttable.h" // normalizedLineBreaks
+#include "tables/tabletext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -219,8 +219,7 @@ bool TableWindow::compose()
 {
     setTitle(Edit1->text().toLatin1());
     if (!writeImage(&m_image)) {
-        prompt().message(QStringLiteral("The table is too large to be written as text."), windowTitle(), Icon::Critical,
-                         Buttons::Ok);
+        prompt().message(Msg("TableTooLarge"), windowTitle(), Icon::Critical, Buttons::Ok);
         return false;
     }
     m_model->reload();
@@ -240,7 +239,7 @@ void TableWindow::parseImage(int typeCode, int rowCount)
     tableRead();
 }
 
-void TableWindow::loadImage(const QByteArray &bytes) { m_image = normalizedLineBreaks(bytes); }
+void TableWindow::loadImage(const QByteArray &bytes) { m_image = normalizedLineBreaks(bytes, imageLimit()); }
 
 void TableWindow::showFileError(const QString &path, const QString &error)
 {
@@ -280,12 +279,16 @@ void TableWindow::openTxt()
         showFileError(path, f.errorString());
         return;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        showFileError(path, f.errorString());
+    // No more of the file than the reader takes: a file of any size opens
+    // in the time and memory of its first part.
+    QByteArray image;
+    QString error;
+    if (!readTextImage(f, imageLimit(), &image, &error)) {
+        showFileError(path, error);
         return;
     }
-    loadImage(bytes);
+    f.close();
+    m_image = std::move(image);
     parseImage(openTypeCode(), headRows());
 }
 
@@ -312,12 +315,7 @@ void TableWindow::copyTable()
     QApplication::clipboard()->setText(QString::fromLatin1(m_image));
 }
 
-void TableWindow::clearCells(int rows)
-{
-    for (int r = 1; r < rows; ++r)
-        for (int c = 1; c < *m_colCount; ++c)
-            m_cells->set(c, r, QByteArray());
-}
+void TableWindow::clearCells(int rows) { m_cells->eraseIn(1, *m_colCount - 1, 1, rows - 1); }
 
 void TableWindow::emptyForUpload()
 {

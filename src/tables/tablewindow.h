@@ -86,7 +86,8 @@ public:
 
     // Reads the text image into the table and refreshes everything.
     void parseImage(int typeCode, int rowCount);
-    // Loads bytes as the text image (every line break CR LF), as a file is.
+    // Loads bytes as the text image (every line break CR LF), as a file is;
+    // only as much as the reader takes.
     void loadImage(const QByteArray &bytes);
     // An upload's start: rows 1 to 23999 (and any beyond) of columns 1 and
     // up emptied, one row left.
@@ -122,6 +123,8 @@ protected:
     virtual QByteArray title() const = 0;
     virtual QByteArray linesLabel() const = 0;
     virtual int openTypeCode() const = 0;
+    // Characters of the text image the table's reader takes.
+    virtual qsizetype imageLimit() const = 0;
     virtual int headRows() const = 0;
     virtual const TablePrintRules &printRules() const = 0;
     // The chart after the table was read or written.

@@ -18,25 +18,6 @@ void newTransientTable(TransientTable &t, const TableCaptions &c)
     LabelTransientRows(t, c);
 }
 
-QByteArray normalizedLineBreaks(const QByteArray &file)
-{
-    QByteArray out;
-    out.reserve(file.size() + file.size() / 16);
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        const char ch = file[i];
-        if (ch == '\r') {
-            out += "\r\n";
-            if (i + 1 < file.size() && file[i + 1] == '\n')
-                ++i;
-        } else if (ch == '\n') {
-            out += "\r\n";
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 void LabelTransientRows(TransientTable &t, const TableCaptions &c)
 {
     if (t.RowCount < kTransientHeadRows)

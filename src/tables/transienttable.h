@@ -6,6 +6,7 @@
 // Rows: 0 headers ("  ms", "Tr.", "+1".."+9"), 1 date, 2 time, 3 interval,
 // then data row i = 4 + i with values 10 i .. 10 i + 9 in columns 1..10.
 #include "tables/cellstore.h"
+#include "tables/tabletext.h" // normalizedLineBreaks
 
 #include <QByteArray>
 #include <QList>
@@ -19,7 +20,9 @@ inline constexpr int kFieldMax = 100;            // characters a field keeps
 inline constexpr int kTitleMax = 95;             // characters the title keeps
 inline constexpr int kTransientRowsMax = 400000; // reading stops past this row index
 inline constexpr int kTransientImageMax = 15999999; // characters the reader takes
-inline constexpr std::size_t kTransientWriteMax = 64000000; // a longer text is refused
+// What the reader takes is what the writer may give: a saved table opens
+// again whole.
+inline constexpr std::size_t kTransientWriteMax = kTransientImageMax;
 inline constexpr int kChartPoints = 240000;
 
 // Message captions the table shows (Msg15, Msg16, Msg23, Msg14).
@@ -42,9 +45,6 @@ struct TransientTable {
 // The table at creation: 4 rows, "  ms", "Tr." and the three row captions.
 void newTransientTable(TransientTable &t, const TableCaptions &c);
 
-// A file's bytes as the text image keeps them: every line break CR LF.
-QByteArray normalizedLineBreaks(const QByteArray &file);
-
 // Reads the text image into the table (cells, title, labels, headers).
 // False when the image is empty: then only RowCount changed.
 bool ParseTransientText(TransientTable &t, const QByteArray &image, int typeCode, int rowCount,
@@ -53,7 +53,7 @@ void LabelTransientRows(TransientTable &t, const TableCaptions &c);
 
 // The table as text: "#####" title CR, then every row's cells of columns
 // 1.. each followed by TAB, one more TAB, CR. False (image untouched) when
-// it would exceed capacity characters.
+// the reader, taking capacity characters, would not get it back whole.
 bool ComposeTransientText(TransientTable &t, QByteArray *image, std::size_t capacity = kTransientWriteMax);
 
 // 1 "Tr.(bar)", 2 "Tr.(PSI)", 0 anything else in cell (1, 0).

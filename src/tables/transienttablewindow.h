@@ -34,6 +34,7 @@ protected:
     QByteArray title() const override { return m_table.title; }
     QByteArray linesLabel() const override { return m_table.linesLabel; }
     int openTypeCode() const override { return 39; }
+    qsizetype imageLimit() const override { return kTransientImageMax; }
     const TablePrintRules &printRules() const override { return transientPrintRules(); }
     int headRows() const override { return kTransientHeadRows; }
     void tableRead() override { refreshChart(); }
