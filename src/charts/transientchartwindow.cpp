@@ -148,8 +148,17 @@ void TGForm1::redraw()
     Shown->replace(out);
 }
 
+void TGForm1::forgetZoom()
+{
+    // The chart keeps the range from before the first zoom for its reset;
+    // a new recording makes that range a stale one.
+    if (Chart1->chart()->isZoomed())
+        Chart1->chart()->zoomReset();
+}
+
 void TGForm1::showChart(const TransientChart &c)
 {
+    forgetZoom();
     // One replace of the whole list: the fast path for a large series.
     Series1->replace(c.points);
     m_points = c.points;
@@ -164,6 +173,7 @@ void TGForm1::showChart(const TransientChart &c)
 
 void TGForm1::clearPoints()
 {
+    forgetZoom();
     const QList<QPointF> zeros(kChartPoints, QPointF(0, 0));
     Series1->replace(zeros);
     m_points = zeros;

@@ -48,6 +48,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Back to no zoom, before the axes are fitted to a new recording.
+    void forgetZoom();
     // Fits the axes to the points and draws them.
     void scaleAxes(const QList<QPointF> &points);
     // Fills Shown from Series1 for the time axis' current range.
