@@ -30,10 +30,9 @@ void LanguageDownload::stopRetrying()
         return;
     stop();
     m_state = DownloadState::Stopped;
-    if (m_interface) {
-        ComWriteByte('E');
-        m_interface = false;
-    }
+    // The retries drop what comes back, so whether the device answered one
+    // of them is unknown; 'E' is harmless to a measuring device.
+    send('E');
 }
 
 void LanguageDownload::send(char c) { ComWriteByte(std::uint8_t(c)); }
@@ -52,7 +51,6 @@ void LanguageDownload::closing()
 {
     emit status(QStringLiteral("IFACE Closed"));
     send('E');
-    m_interface = false;
     m_state = DownloadState::Stopped;
     finish();
 }
@@ -104,7 +102,6 @@ bool LanguageDownload::act()
         if (s == ReplyReader::Status::Silent)
             return true;
         if (m_reader.bytes().contains("IFACE")) {
-            m_interface = true;
             emit status(QStringLiteral("IFACE Start"));
             emit barRange(1, rowCount ? rowCount() : 1);
             emit barValue(1);
@@ -193,7 +190,6 @@ bool LanguageDownload::act()
         if (s == ReplyReader::Status::Silent)
             return true;
         const QByteArray r = m_reader.bytes().left(12);
-        m_interface = false;
         emit status(r.startsWith("MEAS") ? QStringLiteral("O.K.") : QStringLiteral("Bad End"));
         emit detail(QString::number(m_total));
         m_state = DownloadState::Stopped;

@@ -57,8 +57,8 @@ public:
     qint64 total() const { return m_total; }
     // Gave up: no reply for more than 21 ticks, starting over every tick.
     bool givenUp() const { return running() && m_noReply >= kGiveUpTicks; }
-    // The given-up machine stopped; a device left in interface mode is
-    // sent 'E'.
+    // The given-up machine stopped and the device sent 'E': a device that
+    // came back took one of the 'P's of the retries and is in interface mode.
     void stopRetrying();
 
 signals:
@@ -86,7 +86,6 @@ private:
     qint64 m_lineLength = 0;
     qint64 m_total = 0;
     bool m_midTick = false;
-    bool m_interface = false; // the device said IFACE and has not been sent 'E'
     ReplyReader m_reader;
 };
 

@@ -165,7 +165,7 @@ QString parseTableText(LanguageGrid &g, const QByteArray &text)
     return eepromStatusText(bytes);
 }
 
-QByteArray importSourceTable(LanguageGrid &g, const QByteArray &source, QString *number)
+QByteArray importSourceTable(LanguageGrid &g, const QByteArray &source, QString *number, int *entries)
 {
     QByteArray out = source;
     char *d = out.data();
@@ -191,6 +191,8 @@ QByteArray importSourceTable(LanguageGrid &g, const QByteArray &source, QString 
     }
     if (number)
         *number = QString::fromLatin1(current, 3);
+    if (entries)
+        *entries = row - 1;
     checkTable(g);
     return out;
 }

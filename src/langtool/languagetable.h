@@ -40,9 +40,9 @@ QString eepromStatusText(qint64 byteCount);
 
 // Fills columns 0..2 from the "##" entries and returns the source with the
 // entries renumbered 000, 001, ... (same length; the caller writes it back).
-// *number gets the number after the last entry ("000" when none). Runs
-// checkTable at the end.
-QByteArray importSourceTable(LanguageGrid &g, const QByteArray &source, QString *number);
+// *number gets the number after the last entry ("000" when none), *entries
+// how many were found. Runs checkTable at the end.
+QByteArray importSourceTable(LanguageGrid &g, const QByteArray &source, QString *number, int *entries = nullptr);
 
 // Column 4 gets "+" or "X" per data row; returns TableOk. A maximum length
 // that is not an integer ends the check there: the marks written so far

@@ -10,15 +10,9 @@
 #include "langtool/languagedownload.h"
 #include "langtool/languagetable.h"
 #include "link/comlink.h"
-#include "tables/transienttable.h" // normalizedLineBreaks
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -211,20 +205,24 @@ void TForm2::setHeaders()
     }
 }
 
+void TForm2::setRowLabel(int row, const QString &text)
+{
+    QTableWidgetItem *item = TBS->item(row, 0);
+    if (!item) {
+        item = new QTableWidgetItem;
+        TBS->setItem(row, 0, item);
+    }
+    item->setText(text);
+    if (!TBS->property("columnZeroEditable").toBool()) {
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setBackground(QColor(240, 240, 240));
+    }
+}
+
 void TForm2::numberRows()
 {
-    for (int r = 1; r < TBS->rowCount(); ++r) {
-        QTableWidgetItem *item = TBS->item(r, 0);
-        if (!item) {
-            item = new QTableWidgetItem;
-            TBS->setItem(r, 0, item);
-        }
-        item->setText(QString::number(r));
-        if (!TBS->property("columnZeroEditable").toBool()) {
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            item->setBackground(QColor(240, 240, 240));
-        }
-    }
+    for (int r = 1; r < TBS->rowCount(); ++r)
+        setRowLabel(r, QString::number(r));
 }
 
 LanguageGrid TForm2::grid() const
@@ -242,7 +240,9 @@ LanguageGrid TForm2::grid() const
 void TForm2::setGrid(const LanguageGrid &g)
 {
     TBS->setRowCount(std::max(g.rowCount, 1));
-    for (int r = 1; r < TBS->rowCount(); ++r)
+    for (int r = 1; r < TBS->rowCount(); ++r) {
+        // The row numbers are the reader's: the 301st row read gets none.
+        setRowLabel(r, g.cell(0, r));
         for (int c = 1; c < 5; ++c) {
             QTableWidgetItem *item = TBS->item(r, c);
             if (!item) {
@@ -251,8 +251,8 @@ void TForm2::setGrid(const LanguageGrid &g)
             }
             item->setText(g.cell(c, r));
         }
+    }
     setHeaders();
-    numberRows();
 }
 
 void TForm2::showLamp()
@@ -328,108 +328,6 @@ void TForm2::equaliseColumns()
     }
 }
 
-void TForm2::New1Click()
-{
-    TableOk = false;
-    Shape1->show();
-    Shape2->hide();
-    TBS->setRowCount(3);
-    numberRows();
-    setHeaders();
-    for (int r = 1; r <= 2; ++r)
-        for (int c = 1; c < 5; ++c)
-            TBS->setItem(r, c, new QTableWidgetItem);
-    Label3->setText(QStringLiteral("Target EEprom:0 bytes"));
-}
-
-void TForm2::readText(const QByteArray &bytes)
-{
-    // The text image keeps every line break as CR LF, whatever the file or
-    // the clipboard had: a table written on Linux ends its lines with LF.
-    const QByteArray text = normalizedLineBreaks(bytes);
-    ED->setPlainText(QString::fromLatin1(text));
-    LanguageGrid g = grid();
-    Label3->setText(parseTableText(g, text));
-    setGrid(g);
-    checkTable();
-}
-
-void TForm2::Read1Click()
-{
-    const QString path = prompt().chooseFile(
-        fileRequest(false, QStringLiteral("Read File"),
-                    QStringLiteral("Txt files (*.txt)|*.txt|Source files (*.c)|*.c|All files (*.*)|*.*"),
-                    QStringLiteral("txt"), QStringLiteral("*.txt")));
-    if (path.isEmpty())
-        return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        prompt().message(QDir::toNativeSeparators(path) + '\n' + f.errorString(), windowTitle(), Icon::Critical,
-                         Buttons::Ok);
-        return;
-    }
-    const QByteArray text = f.readAll();
-    f.close();
-    if (path.size() < 2)
-        return;
-    if (!path.endsWith('c', Qt::CaseInsensitive)) {
-        readText(text);
-        return;
-    }
-    ED->setPlainText(QString::fromLatin1(text));
-    LanguageGrid g = grid();
-    QString number;
-    const QByteArray source = importSourceTable(g, text, &number);
-    setGrid(g);
-    Label3->setText(number);
-    ED->setPlainText(QString::fromLatin1(source));
-    checkTable();
-    // Written aside and renamed: a failed write never leaves the user's
-    // source half written.
-    QString error;
-    if (!writeWholeFile(path, source, &error)) {
-        prompt().message(QDir::toNativeSeparators(path) + '\n' + error, windowTitle(), Icon::Critical, Buttons::Ok);
-        return;
-    }
-    prompt().message(QDir::toNativeSeparators(path), QStringLiteral("Source modify"), Icon::None, Buttons::Ok);
-}
-
-void TForm2::Save1Click()
-{
-    FileRequest r;
-    r.save = true;
-    r.title = QStringLiteral("Save File");
-    r.defaultSuffix = QStringLiteral("txt");
-    r.filter = QStringLiteral("*.txt");
-    r.initialName = QStringLiteral("*.txt");
-    const QString path = prompt().chooseFile(r);
-    if (path.isEmpty())
-        return;
-    const QByteArray text = buildTableText(grid());
-    ED->setPlainText(QString::fromLatin1(text));
-    if (QFileInfo::exists(path)
-        && prompt().message(QDir::toNativeSeparators(path), QStringLiteral("Data overwrite ?"), Icon::Question,
-                            Buttons::YesNo)
-               != Answer::Yes)
-        return;
-    QString error;
-    if (!writeWholeFile(path, text, &error))
-        prompt().message(QDir::toNativeSeparators(path) + '\n' + error, windowTitle(), Icon::Critical, Buttons::Ok);
-}
-
-void TForm2::Copy1Click()
-{
-    const QByteArray text = buildTableText(grid());
-    ED->setPlainText(QString::fromLatin1(text));
-    QApplication::clipboard()->setText(QString::fromLatin1(text));
-}
-
-void TForm2::Paste1Click()
-{
-    // Text only: an image or nothing on the clipboard reads as no text.
-    readText(QApplication::clipboard()->text().toLatin1());
-}
-
 void TForm2::Download1Click()
 {
     if (!checkTable())
@@ -485,6 +383,11 @@ bool TForm2::Exit1Click()
 void TForm2::closeEvent(QCloseEvent *event)
 {
     if (!isVisible()) {
+        // The program's end hides this window before closing it: the widths
+        // are kept all the same, and a download that gave up leaves the
+        // device measuring.
+        saveColumnWidths();
+        download->stopRetrying();
         event->accept();
         return;
     }

@@ -75,6 +75,8 @@ protected:
 private:
     bool closeAsked();
     void numberRows();
+    // Column 0 of a row, fixed or editable as column 0 is.
+    void setRowLabel(int row, const QString &text);
     void showLamp();
     void equaliseColumns();
     void layoutControls();

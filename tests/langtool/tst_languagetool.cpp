@@ -9,6 +9,7 @@
 #include "langtool/languagetable.h"
 #include "langtool/languagetoolwindow.h"
 #include "link/comlink.h"
+#include "measure/mainwindow.h"
 #include "sim/simulator.h"
 #include "support/devicefixture.h"
 #include "support/strictmessages.h"
@@ -66,6 +67,29 @@ class TstLanguageTool : public QObject, DeviceFixture {
         return n;
     }
     QList<QByteArray> sent() const { return sim->requests(); }
+    // The main window's Exit, answered Yes, without ending the test.
+    void exitProgram()
+    {
+        const auto endProcess = TForm1::endProcess;
+        int ended = -1;
+        TForm1::endProcess = [&ended](int code) { ended = code; };
+        prompt->answers = {Answer::Yes};
+        windows().Form1->Exit1Click();
+        TForm1::endProcess = endProcess;
+        QCOMPARE(ended, 1);
+    }
+    // A silent device until the download gave up; then it answers again.
+    void giveUpThenComeBack()
+    {
+        setTable({{"05", "Hello", "Hallo"}});
+        sim->setSilent(true);
+        prompt->answers = {Answer::Ok}; // "Echo Time Out"
+        w->Download1Click();
+        for (int n = 0; n < 100 && !w->download->givenUp(); ++n)
+            tick(kSlowByteWaitMs);
+        QVERIFY(w->download->givenUp());
+        sim->setSilent(false);
+    }
 
 private slots:
     void initTestCase()
@@ -85,6 +109,7 @@ private slots:
     }
     void init()
     {
+        w->show(); // a test that closed it may have failed before showing it again
         w->Timer1->stop();
         ComClose();
         ComOpen();
@@ -367,6 +392,131 @@ private slots:
         w->show();
         ComClose();
         ComOpen();
+    }
+
+    // A device that comes back while the given-up download retries takes a
+    // 'P' and stays in interface mode: every way of stopping it sends 'E'.
+    void aGivenUpDownloadStopped_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("the tool's Exit") << 0;
+        QTest::newRow("the program's end") << 1;
+        QTest::newRow("another transfer") << 2;
+    }
+    void aGivenUpDownloadStopped()
+    {
+        QFETCH(int, how);
+        giveUpThenComeBack();
+        for (int n = 0; n < 6 && !sim->interfaceMode(); ++n)
+            tick(kSlowByteWaitMs);
+        QVERIFY(sim->interfaceMode());
+        QVERIFY(w->download->givenUp());
+        if (how == 0) {
+            prompt->answers = {Answer::Yes};
+            QVERIFY(w->Exit1Click());
+        } else if (how == 1) {
+            exitProgram();
+        } else {
+            StopTransferTimers();
+        }
+        QVERIFY(!w->Timer1->isActive());
+        settled(*sim);
+        QVERIFY(!sim->interfaceMode());
+        QCOMPARE(sent().last(), QByteArray("E"));
+        w->show();
+        ComClose();
+        ComOpen();
+    }
+
+    // The program's end hides the tool before it closes it.
+    void theProgramsEndWritesTheWidths()
+    {
+        QFile::remove(dir.filePath("ini/dim_tbl2.ini"));
+        w->TBS->setColumnWidth(2, 123);
+        exitProgram();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(fileBytes(dir.filePath("ini/dim_tbl2.ini")).split(' ').value(2), QByteArray("123"));
+        w->show();
+    }
+
+    // An English text with an LF inside (a "##" entry without its closing
+    // quote runs on into the next line) keeps its row and the rows after it.
+    void anLfInsideAField_data()
+    {
+        QTest::addColumn<bool>("clipboard");
+        QTest::newRow("Save, Read") << false;
+        QTest::newRow("Copy, Paste") << true;
+    }
+    void anLfInsideAField()
+    {
+        QFETCH(bool, clipboard);
+        setTable({{"12", "Hello world\n", "Hallo Welt"}, {"05", "Exit", "Ende"}, {"05", "Menu", "Menue"}});
+        const QString path = dir.filePath("lf-in-field.txt");
+        QFile::remove(path);
+        if (clipboard) {
+            w->Copy1Click();
+        } else {
+            prompt->files = {path};
+            w->Save1Click();
+        }
+        w->New1Click();
+        if (clipboard) {
+            w->Paste1Click();
+        } else {
+            prompt->files = {path};
+            w->Read1Click();
+        }
+        QCOMPARE(w->TBS->rowCount(), 4);
+        QCOMPARE(cell(2, 1), QString("Hello world")); // a field's text ends at the LF
+        QCOMPARE(cell(3, 1), QString("Hallo Welt"));
+        QCOMPARE(cell(3, 2), QString("Ende"));
+        QCOMPARE(cell(3, 3), QString("Menue"));
+    }
+
+    // A maximum length that is no number ends the import with the check's
+    // box: the source is not written back and not said to be.
+    void aSourceWithABadMaximum()
+    {
+        const QString path = dir.filePath("bad.c");
+        const QByteArray source = "char *t[] = {\n \"##xxx 05Hello\",\n \"##xxx x5Pressure\" };\n";
+        putFile(path, source);
+        prompt->files = {path};
+        prompt->answers = {Answer::Ok};
+        w->Read1Click();
+        QCOMPARE(prompt->asked.size(), 1);
+        QVERIFY(prompt->asked[0].text.contains("x5"));
+        QCOMPARE(fileBytes(path), source);
+        QCOMPARE(cell(2, 2), QString("Pressure")); // the grid has the entries
+    }
+
+    void aSourceWithoutEntries()
+    {
+        const QString path = dir.filePath("none.c");
+        putFile(path, "int x = 1;\n");
+        w->New1Click();
+        w->Label3->setText("before");
+        prompt->files = {path};
+        prompt->answers = {Answer::Ok};
+        w->Read1Click();
+        QCOMPARE(w->Label3->text(), QString("before"));
+        QCOMPARE(prompt->asked.last().caption, QString("Source modify"));
+    }
+
+    // Reading stops after the 301st row, which is read but not numbered.
+    void theLastRowOfALongRead()
+    {
+        QByteArray text;
+        for (int r = 1; r <= 302; ++r)
+            text += "/05Row" + QByteArray::number(r) + "\tT\t\t\r\n";
+        const QString path = dir.filePath("long.txt");
+        putFile(path, text);
+        w->New1Click();
+        prompt->files = {path};
+        w->Read1Click();
+        QCOMPARE(w->TBS->rowCount(), 302);
+        QCOMPARE(cell(0, 300), QString("300"));
+        QCOMPARE(cell(2, 301), QString("Row301"));
+        QCOMPARE(cell(0, 301), QString());
     }
 
     void badComSelection()
