@@ -25,7 +25,7 @@ void ReplyReader::beginBlock(std::size_t n, qint64 at)
     m_raw = true;
     m_limit = n;
     m_total = qint64(n) * l.perByteMs() + l.intervalWaitMs();
-    m_firstWait = int(std::min<qint64>(m_total, kFirstBlockByteMaxMs));
+    m_firstWait = int(m_chunked && m_fullFirstWait ? m_total : std::min<qint64>(m_total, kFirstBlockByteMaxMs));
     m_start = m_last = at;
     m_bytes.clear();
 }
@@ -33,13 +33,16 @@ void ReplyReader::beginBlock(std::size_t n, qint64 at)
 void ReplyReader::startBlock(std::size_t n)
 {
     m_chunked = false;
+    m_fullFirstWait = false;
     beginBlock(n, link().now());
 }
 
-void ReplyReader::startChunks(std::size_t capacity, std::size_t chunk, char endByte, bool endAtOnce)
+void ReplyReader::startChunks(std::size_t capacity, std::size_t chunk, char endByte, bool endAtOnce,
+                              bool fullFirstWait)
 {
     m_chunked = true;
     m_endAtOnce = endAtOnce;
+    m_fullFirstWait = fullFirstWait;
     m_capacity = capacity;
     m_chunk = std::max<std::size_t>(chunk, 1);
     m_endByte = endByte;

@@ -36,8 +36,11 @@ public:
     // chunk read that gets nothing, or at capacity bytes. endAtOnce: a chunk
     // whose last byte so far is endByte, with nothing more arrived, ends
     // then, without waiting out the silence after it (for a device that
-    // sends nothing after its reply's last byte).
-    void startChunks(std::size_t capacity, std::size_t chunk, char endByte, bool endAtOnce = false);
+    // sends nothing after its reply's last byte). fullFirstWait: each chunk
+    // read waits for its first byte as long as its total time-out allows,
+    // not one second at most (a chunk's total is only 30 ms a byte).
+    void startChunks(std::size_t capacity, std::size_t chunk, char endByte, bool endAtOnce = false,
+                     bool fullFirstWait = false);
 
     Status poll();
     bool active() const { return m_active; }
@@ -62,6 +65,7 @@ private:
     std::size_t m_chunk = 0;
     char m_endByte = '\0';
     bool m_endAtOnce = false;
+    bool m_fullFirstWait = false;
     qint64 m_endedAt = 0; // when the last block read ended, by the arrival times
     QByteArray m_all;     // the chunks so far
     bool m_raw = false;

@@ -279,11 +279,13 @@ DataText BuildTransientDataText(char *rx, std::size_t size, char *text, std::siz
     return t;
 }
 
-bool writeDataText(const DataText &t, const char *file, const char *copy)
+QStringList writeDataText(const DataText &t, const char *file, const char *copy)
 {
-    const bool a = writeWholeFile(QString::fromLatin1(file), t.bytes);
-    const bool b = writeWholeFile(QString::fromLatin1(copy), t.bytes);
-    return a && b;
+    QStringList failed;
+    for (const char *name : {file, copy})
+        if (!writeWholeFile(QString::fromLatin1(name), t.bytes))
+            failed << QString::fromLatin1(name);
+    return failed;
 }
 
 } // namespace rq7

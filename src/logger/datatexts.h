@@ -8,6 +8,7 @@
 // upload leaves them for later readers). A number counts only when a
 // separator follows it. Numbers print with "%g" and '.', whatever the locale.
 #include <QByteArray>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,8 +38,8 @@ DataText BuildCurrentDataText(char *rx, std::size_t size, char *text, std::size_
 DataText BuildTransientDataText(char *rx, std::size_t size, char *text, std::size_t capacity);
 
 // Writes the result to both files in the current directory, each replaced as
-// a whole; false when one could not be written.
-bool writeDataText(const DataText &t, const char *file, const char *copy);
+// a whole; returns the names of those that could not be written.
+QStringList writeDataText(const DataText &t, const char *file, const char *copy);
 
 // "%1d%1d.%1d%1d.%1d%1d" of a day number and "%1d%1d:%1d%1d:%1d%1d" of
 // seconds since midnight.

@@ -111,7 +111,17 @@ void TMEMOForm::stopTransferTimers()
 void TMEMOForm::abortTransfers()
 {
     m_view->abandon();
+    const bool uploading = m_upload->running();
     m_upload->abandon();
+    if (!uploading)
+        return;
+    // The progress stops where it was, and the page says why: the old table
+    // and its file are already gone.
+    Timer2->stop();
+    hideImages();
+    m_c.Stoped->setChecked(true);
+    if (m_c.Label1)
+        m_c.Label1->setText(Msg("UploadAbandoned"));
 }
 
 void TMEMOForm::writeTitleRow()
@@ -200,6 +210,7 @@ void TMEMOForm::UploadClick()
     ++m_handOffGeneration;
     m_handingOff = false;
     m_endPending = false;
+    m_tableShown = false;
     m_fileErrors.clear();
     m_c.Stoped->setChecked(false);
     m_upload->start(selected);
@@ -239,9 +250,8 @@ void TMEMOForm::Timer2Timer()
 void TMEMOForm::writeRawFile(const QByteArray &raw)
 {
     EnterWorkDir();
-    QString error;
-    if (!writeWholeFile(QStringLiteral("rq7cfg.tmp"), raw, &error))
-        m_fileErrors << QStringLiteral("rq7cfg.tmp: ") + error;
+    if (!writeWholeFile(QStringLiteral("rq7cfg.tmp"), raw))
+        m_fileErrors << QStringLiteral("rq7cfg.tmp");
 }
 
 void TMEMOForm::handOff()
@@ -279,8 +289,14 @@ void TMEMOForm::handOff()
                        : BuildTransientDataText(t.RxBuffer, size, TextBuffer(), kTextBufferSize);
         later([=] {
             EnterWorkDir();
-            if (!writeDataText(*text, record ? "rq7cfg.tx2" : "rq7cfg.tx1", record ? "rq7cfg.tx4" : "rq7cfg.tx3"))
-                m_fileErrors << (record ? QStringLiteral("rq7cfg.tx2, rq7cfg.tx4") : QStringLiteral("rq7cfg.tx1, rq7cfg.tx3"));
+            m_fileErrors << writeDataText(*text, record ? "rq7cfg.tx2" : "rq7cfg.tx1",
+                                          record ? "rq7cfg.tx4" : "rq7cfg.tx3");
+            if (text->empty) {
+                // Nothing to show: the table stays as emptied at the start.
+                m_handingOff = false;
+                reportEnd();
+                return;
+            }
             const Windows &w = windows();
             TableWindow *table = record ? static_cast<TableWindow *>(w.TABLE2Form) : w.TABLE1Form;
             table->loadImage(text->bytes);
@@ -292,6 +308,7 @@ void TMEMOForm::handOff()
                     (record ? static_cast<QWidget *>(w.GForm1) : w.GForm2)->hide();
                     table->show();
                     table->raise();
+                    m_tableShown = true;
                 }
                 table->BitBtn1Click1();
                 m_handingOff = false;
@@ -326,16 +343,15 @@ void TMEMOForm::reportEnd()
         break;
     }
     // Said, not hidden: a short or unsaved upload must not pass for a whole one.
-    if (m_upload->shortAsked() > 0)
-        prompt().message(QStringLiteral("The device stopped answering after %1 of %2 records. The records received "
-                                        "are shown.")
-                             .arg(m_upload->shortReceived())
-                             .arg(m_upload->shortAsked()),
+    const RecordUpload::ShortEnd cut = m_upload->shortEnd();
+    if (cut != RecordUpload::ShortEnd::None)
+        prompt().message(Msg(cut == RecordUpload::ShortEnd::Silent ? "UploadStopped" : "UploadNoData")
+                                 .arg(m_upload->shortReceived())
+                                 .arg(m_upload->shortAsked())
+                             + ' ' + Msg(m_tableShown ? "UploadShown" : "UploadNothing"),
                          Msg("Msg7"), Icon::Warning, Buttons::Ok);
     if (!m_fileErrors.isEmpty())
-        prompt().message(QStringLiteral("These files could not be written in %1:\n%2\nThe uploaded table is shown; "
-                                        "save it elsewhere with Save Txt.")
-                             .arg(QDir::toNativeSeparators(WorkDir()), m_fileErrors.join('\n')),
+        prompt().message(Msg("FilesNotWritten").arg(QDir::toNativeSeparators(WorkDir()), m_fileErrors.join(", ")),
                          Msg("Msg7"), Icon::Warning, Buttons::Ok);
     emit uploadFinished();
 }

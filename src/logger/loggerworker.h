@@ -76,6 +76,7 @@ private:
     int m_handOffGeneration = 0;
     bool m_handingOff = false;
     bool m_endPending = false;
+    bool m_tableShown = false; // this upload's table reached its window
     int m_endedType = 0;
 };
 

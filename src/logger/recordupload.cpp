@@ -27,6 +27,7 @@ void RecordUpload::start(int entry)
     m_ending = false;
     m_abandoning = false;
     m_blocks.clear();
+    m_shortEnd = ShortEnd::None;
     m_shortAsked = 0;
     m_shortReceived = 0;
     loggerState().AnimFrame = 0;
@@ -176,11 +177,11 @@ void RecordUpload::blockReply()
         // The first tick of the reply: a Stop seen now abandons the upload.
         if (stopChecked && stopChecked()) {
             m_abandoning = true;
-            m_blocks.startChunks(room, kUploadChunk, '\n', true);
+            m_blocks.startChunks(room, kUploadChunk, '\n', true, true);
             step();
             return;
         }
-        m_blocks.startChunks(room, kUploadChunk, '\n', true);
+        m_blocks.startChunks(room, kUploadChunk, '\n', true, true);
     }
     if (m_blocks.poll() == ReplyReader::Status::Pending)
         return;
@@ -197,6 +198,7 @@ void RecordUpload::blockReply()
     }
     // Only the blocks that came whole before this one are kept, finished as
     // the loop's end finishes them: never a text built from stale bytes.
+    m_shortEnd = n == 0 ? ShortEnd::Silent : ShortEnd::NoData;
     m_shortAsked = loggerState().RecordLength - 2;
     m_shortReceived = t.UploadStart - 2;
     finishBlocks();
@@ -228,7 +230,8 @@ void RecordUpload::endStep()
         return;
     m_ending = false;
     finish();
-    if (r == StepResult::Done)
+    // What came is shown even when the device no longer answers the end.
+    if (r == StepResult::Done || m_shortEnd != ShortEnd::None)
         emit handOff();
     emit ended(transfer().UploadType);
 }

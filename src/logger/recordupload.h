@@ -12,12 +12,15 @@
 //        | else "U<start> <count>"                                                          |
 //        v                                                                                  |
 //   BlockReply(39): chunks of 100 bytes until one ends in LF or gets nothing --UPLD---------+
-//        | no UPLD: the whole blocks before it are finished, end
+//        | nothing, or no UPLD: the whole blocks before it are finished, end
 //        | Stoped: the rest of the block is drained, 'E', nothing written
-//   end: 'E', beep, reply; "MEAS" hands the buffer on (handOff). Ended(100).
+//   end: 'E', beep, reply; "MEAS", or a block loop cut short, hands the
+//   buffer on (handOff). Ended(100).
 //
 // The waits never hold the event loop: a reply still due ends the tick, the
-// next tick reads what has arrived.
+// next tick reads what has arrived. A block reply's first byte, and each
+// chunk's after a pause, may take the whole of a 100-byte read's time-out
+// (30 ms a byte and 40 ms: 3040 ms, or 33 s with the slow time-outs).
 #include "link/exchange.h"
 #include "link/replyreader.h"
 
@@ -53,8 +56,12 @@ public:
     void start(int entry);
     UploadState state() const;
     int entry() const { return m_entry; }
-    // Blocks that arrived whole before a block without "UPLD": how many
-    // entries were asked for, and how many came (0, 0 when none failed).
+    // Why the block loop ended before all was asked for: the device sent
+    // nothing (silent, or its port went away) or a reply without "UPLD".
+    enum class ShortEnd { None, Silent, NoData };
+    ShortEnd shortEnd() const { return m_shortEnd; }
+    // Entries asked for, and entries of the blocks that came whole, when
+    // the loop ended short (0, 0 otherwise).
     qint64 shortAsked() const { return m_shortAsked; }
     qint64 shortReceived() const { return m_shortReceived; }
 
@@ -67,7 +74,8 @@ signals:
     // The blocks are in the receive buffer, terminated and cleaned up; the
     // raw bytes are for rq7cfg.tmp.
     void blocksFinished(const QByteArray &raw);
-    // The device left interface mode: the data may be turned into tables.
+    // The device left interface mode, or the block loop ended short: the
+    // data may be turned into tables.
     void handOff();
     // LogState 100: the upload is over (the finish box by the type).
     void ended(int uploadType);
@@ -90,6 +98,7 @@ private:
     bool m_ending = false;
     bool m_abandoning = false;
     ReplyReader m_blocks;
+    ShortEnd m_shortEnd = ShortEnd::None;
     qint64 m_shortAsked = 0;
     qint64 m_shortReceived = 0;
 };

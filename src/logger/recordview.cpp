@@ -18,6 +18,7 @@ void RecordView::start()
 {
     m_endingEntry = false;
     m_leaving = false;
+    m_entrySentEnd = false;
     LoggerState &l = loggerState();
     l.LogState = std::uint32_t(ViewState::Handshake);
     l.AnimFrame = 0;
@@ -33,7 +34,8 @@ void RecordView::stopped()
 
 void RecordView::endView()
 {
-    if (Exchange::deviceInInterfaceMode()) {
+    // An entry that ended with 'E' has had its say, whatever the reply.
+    if (Exchange::deviceInInterfaceMode() && !m_entrySentEnd) {
         m_leaving = true;
         endSequence();
         return;
@@ -96,6 +98,7 @@ bool RecordView::viewStep(int i)
     case ViewState::Handshake: {
         emit progressHidden();
         l.EntryLength = 0;
+        m_entrySentEnd = false;
         const StepResult r = handshake();
         if (r == StepResult::Pending)
             return false;
@@ -178,6 +181,7 @@ void RecordView::endEntry(int i)
     setState(ViewState::Ended);
     if (i >= kTransientEntries && loggerState().EntryLength == 0) {
         m_endingEntry = true;
+        m_entrySentEnd = true;
         endSequence(); // the reply is read, not judged
     }
 }

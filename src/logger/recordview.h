@@ -13,7 +13,8 @@
 // Between entries (each tick): Next or any state at or past it moves on to
 // the next entry after a transient; after a record, Next moves on and Ended
 // ends the view. Stoped is looked at only in ShowRow. Entry 225 is not read.
-// A view that ends with the device in interface mode leaves it ('E').
+// A view that ends with the device in interface mode leaves it ('E'),
+// unless its last entry has just sent 'E' (one is enough, whatever the reply).
 #include "link/exchange.h"
 #include "logger/directory.h"
 
@@ -86,6 +87,7 @@ private:
     void setState(ViewState s) { loggerState().LogState = std::uint32_t(s); }
     bool m_endingEntry = false;
     bool m_leaving = false;
+    bool m_entrySentEnd = false; // the entry being read ended with 'E'
 };
 
 } // namespace rq7

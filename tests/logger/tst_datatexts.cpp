@@ -225,13 +225,33 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir::setCurrent(dir.path()));
         const DataText t = current("1 2 5 4890 3600 12.5 30 ");
-        QVERIFY(writeDataText(t, "rq7cfg.tx2", "rq7cfg.tx4"));
+        QCOMPARE(writeDataText(t, "rq7cfg.tx2", "rq7cfg.tx4"), QStringList());
         QCOMPARE(rq7test::fileBytes("rq7cfg.tx2"), t.bytes);
         QCOMPARE(rq7test::fileBytes("rq7cfg.tx4"), t.bytes);
         const DataText none = transient("1 2 1 0 0 0 4096 0 400 1000 0 0 1024 ");
-        QVERIFY(writeDataText(none, "rq7cfg.tx1", "rq7cfg.tx3"));
+        QCOMPARE(writeDataText(none, "rq7cfg.tx1", "rq7cfg.tx3"), QStringList());
         QCOMPARE(rq7test::fileBytes("rq7cfg.tx1"), QByteArray(1, '\0'));
         QCOMPARE(rq7test::fileBytes("rq7cfg.tx3"), QByteArray(1, '\0'));
+    }
+
+    // Only the file that could not be written is named; the other is written.
+    void aFileThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("blocked"); // a directory in its place
+        QTest::addColumn<QString>("written");
+        QTest::newRow("the copy") << "rq7cfg.tx4" << "rq7cfg.tx2";
+        QTest::newRow("the table's file") << "rq7cfg.tx2" << "rq7cfg.tx4";
+    }
+    void aFileThatCannotBeWritten()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QVERIFY(QDir(dir.path()).mkpath(blocked + "/x"));
+        const DataText t = current("1 2 5 4890 3600 12.5 30 ");
+        QCOMPARE(writeDataText(t, "rq7cfg.tx2", "rq7cfg.tx4"), QStringList{blocked});
+        QCOMPARE(rq7test::fileBytes(written), t.bytes);
     }
 
     // ---- the directory row -------------------------------------------------

@@ -248,6 +248,27 @@ private slots:
         QCOMPARE(cell(f1->TBE, 3, 1), QString("0"));
     }
 
+    // A record's own 'E' that gets no "MEAS" back is not sent again at the
+    // view's end: one is enough.
+    void aRecordsEndIsSentOnce()
+    {
+        sim->setReplyOverride([](const QByteArray &r) -> std::optional<QByteArray> {
+            if (r.startsWith("T21\r"))
+                return QByteArray("NOPE\r\n");
+            if (r == "E")
+                return QByteArray("BUSY\r\n");
+            return std::nullopt;
+        });
+        f1->ViewxClick();
+        run();
+        QVERIFY(!memo->Timer3->isActive());
+        QCOMPARE(f1->Record->currentRow(), 2);
+        settled(*sim);
+        sim->setReplyOverride(nullptr);
+        const QList<QByteArray> r = sim->requests();
+        QCOMPARE(r.mid(r.lastIndexOf("P")), (QList<QByteArray>{"P", "T21\r\n\r\n", "E"}));
+    }
+
     void theLastEntryIsNotRead()
     {
         // Every record full: the view walks the list and stops before "Record 224".

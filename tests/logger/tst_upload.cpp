@@ -21,6 +21,7 @@
 #include "tables/currenttablewindow.h"
 #include "tables/tablemodel.h"
 #include "tables/transienttablewindow.h"
+#include "uploadfixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,123 +35,20 @@
 using namespace rq7;
 using namespace rq7test;
 
-namespace {
-
-// Record 1: 500 lines of P1 and P2, 2500 entries, values with decimal commas.
-rq7sim::DeviceModel testDevice()
-{
-    rq7sim::DeviceModel m = rq7sim::DeviceModel::defaults(7);
-    rq7sim::RecordRecipe r;
-    r.type = 20;
-    r.samples = 500;
-    r.mask = 3;
-    r.interval = 2;
-    r.seed = 11;
-    m.records[0] = rq7sim::makeRecord(r);
-    for (QByteArray &e : m.records[0].entries)
-        e.replace('.', ',');
-    return m;
-}
-
-// The block replies the device gives for a table, one after the other, as
-// rq7cfg.tmp keeps them (commas as points).
-QByteArray blocksOf(const QList<QByteArray> &table, qint64 blockSize = kFastBlock)
-{
-    QByteArray out;
-    const qint64 length = table.size();
-    for (qint64 first = 2; first < length; first += blockSize) {
-        const qint64 count = std::min(blockSize, length - first);
-        out += "UPLD " + QByteArray::number(first).rightJustified(5, '0') + ' '
-            + QByteArray::number(count).rightJustified(5, '0');
-        for (qint64 i = first; i < first + count; ++i)
-            out += ' ' + table[int(i)];
-        out += "\r\n";
-    }
-    out.replace(',', '.');
-    return out;
-}
-
-} // namespace
-
-class TstUpload : public QObject, DeviceFixture {
+class TstUpload : public QObject, UploadFixture {
     Q_OBJECT
-    TMEMOForm *memo = nullptr;
-    TForm1 *f1 = nullptr;
     QStringList statuses;
-
-    HandTicks ticks() { return HandTicks(*sim, *clock, [this] { memo->Timer1Timer(); }); }
-    void tick() { ticks().tick(); }
-    void run(int limit = 20000)
-    {
-        ticks().run(memo->Timer1, limit);
-        // The table is built and shown over a few turns of the event loop.
-        QTRY_VERIFY_WITH_TIMEOUT(!memo->handingOff(), 10000);
-    }
-    UploadState state() const { return memo->upload()->state(); }
-    void upload(int entry)
-    {
-        f1->Record->setCurrentRow(entry);
-        f1->UploadxClick();
-    }
-    // Ticks until the upload has sent its next block request.
-    void tickUntilState(UploadState s, int limit = 500)
-    {
-        for (int n = 0; n < limit && state() != s && memo->Timer1->isActive(); ++n)
-            tick();
-        QCOMPARE(state(), s);
-    }
-    QList<QByteArray> blockRequests() const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &r : sim->requests())
-            if (r.startsWith('U') && !r.startsWith("U0 "))
-                out << r;
-        return out;
-    }
-    QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-    static QList<QByteArray> tableOf(const rq7sim::Recording &r)
-    {
-        QList<QByteArray> t{QByteArray::number(r.typeCode).rightJustified(5, '0'),
-                            QByteArray::number(r.entries.size() + 2).rightJustified(5, '0')};
-        return t + r.entries;
-    }
-    // The texts the builders make of the given blocks, as the upload hands
-    // them on.
-    static QByteArray currentTextOf(const QByteArray &blocks)
-    {
-        QByteArray rx = blocks + '\0';
-        cleanUpBlockHeaders(rx.data(), std::size_t(blocks.size()));
-        std::vector<char> text(kTextBufferSize);
-        return BuildCurrentDataText(rx.data(), std::size_t(rx.size()), text.data(), text.size(), "Date", "Time").bytes;
-    }
-    static QByteArray transientTextOf(const QByteArray &blocks)
-    {
-        QByteArray rx = blocks + '\0';
-        cleanUpBlockHeaders(rx.data(), std::size_t(blocks.size()));
-        std::vector<char> text(kTextBufferSize);
-        return BuildTransientDataText(rx.data(), std::size_t(rx.size()), text.data(), text.size()).bytes;
-    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(setUpWindowSet(4, testDevice()));
-        memo = windows().MEMOForm;
-        f1 = windows().Form1;
-        f1->Tabs->setCurrentIndex(2);
-        transferBeep = [] {};
+        QVERIFY(setUpUpload());
         connect(memo->upload(), &RecordUpload::status, this, [this](const QString &s) { statuses << s; });
     }
     void init()
     {
-        QVERIFY(openFreshDevice());
-        prompt->asked.clear();
-        prompt->answers.clear();
+        QVERIFY(freshUpload());
         statuses.clear();
-        const Windows &w = windows();
-        for (QWidget *window : {static_cast<QWidget *>(w.TABLE1Form), static_cast<QWidget *>(w.TABLE2Form),
-                                static_cast<QWidget *>(w.GForm1), static_cast<QWidget *>(w.GForm2)})
-            window->hide();
     }
     void cleanup()
     {
