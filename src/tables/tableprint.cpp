@@ -71,9 +71,12 @@ void drawTablePage(QPainter &p, const PageScale &s, const TablePrintRules &rules
     drawPageText(p, x, y, t.title);
     y += 2 * l.rh;
     setPageFont(p, std::max(7 * h / 4, 1));
+    // Columns whose frame starts past the page's right edge are clipped
+    // away whole: a wide table's page costs what fits on it.
+    const int columns = l.cw > 0 ? std::min(t.colCount, (s.width() + 3 - l.x0 + l.cw - 1) / l.cw) : t.colCount;
     for (int r = 0; r < rules.headerRows && r < t.rowCount; ++r) {
         x = l.x0;
-        for (int j = 0; j < t.colCount; ++j) {
+        for (int j = 0; j < columns; ++j) {
             if (framedHeader(rules, r, j)) {
                 setPen(p, Qt::DotLine);
                 DrawFrame(p, x - 3, y - 3, x + l.cw - 3, y + l.rh - 3);
@@ -88,7 +91,7 @@ void drawTablePage(QPainter &p, const PageScale &s, const TablePrintRules &rules
     setPageFont(p, std::max(6 * h / 4, 1));
     for (int i = 0; i < n; ++i) {
         x = l.x0;
-        for (int j = 0; j < t.colCount; ++j) {
+        for (int j = 0; j < columns; ++j) {
             setPen(p, Qt::DotLine);
             DrawFrame(p, x - 3, y - 3, x + l.cw - 3, y + l.rh - 3);
             setPen(p, Qt::SolidLine);

@@ -230,12 +230,15 @@ bool TableWindow::compose()
 void TableWindow::parseImage(int typeCode, int rowCount)
 {
     const bool read = readImage(m_image, typeCode, rowCount);
+    // The width first: the grid then makes a wide table's columns at their
+    // width, rather than making them and resizing every one.
+    if (read)
+        FormResize();
     m_model->reload();
     if (!read)
         return;
     Edit1->setText(QString::fromLatin1(title()));
     Lines->setText(QString::fromLatin1(linesLabel()));
-    FormResize();
     tableRead();
 }
 

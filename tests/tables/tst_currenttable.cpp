@@ -2,6 +2,7 @@
 // fields overwrite, no widening, column 8 written back), unit headers and
 // unit sets, limits, EU and US.
 #include "support/strictmessages.h"
+#include "support/tablecells.h"
 #include "tables/channelfill.h"
 #include "tables/currenttable.h"
 
@@ -171,6 +172,60 @@ private slots:
         QCOMPARE(b.RowCount, 140001);
         QCOMPARE(row(b, 140000), row(a, 140000));
         QCOMPARE(b.cells.cell(3, 140000), QByteArray("139999"));
+    }
+
+    void aWideLineStaysInItsRow_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("2000 fields, then 10000 lines") << 2000 << 10000;
+        QTest::newRow("50000 fields, then 30000 lines") << 50000 << 30000;
+    }
+    void aWideLineStaysInItsRow()
+    {
+        QFETCH(int, fields);
+        QFETCH(int, lines);
+        const QByteArray file = rq7test::fieldLine(fields, "1") + rq7test::crlfLines(lines, "2");
+        CurrentTable t = created();
+        open(t, file);
+        QCOMPARE(t.RowCount, lines + 1);
+        QCOMPARE(t.cells.cell(fields, 0), QByteArray("1")); // hidden, past column 7
+        QCOMPARE(t.cells.cell(1, lines), QByteArray("2"));
+        // The store follows the cells it holds, not rows x the widest line.
+        const std::size_t bound = 64 * (t.cells.cellCount() + std::size_t(t.RowCount)) + 4 * std::size_t(file.size());
+        QVERIFY2(t.cells.heldBytes() <= bound, qPrintable(QString("%1 bytes held").arg(t.cells.heldBytes())));
+        // Written with columns 1 to 8 only, so it opens again whole.
+        QByteArray image;
+        QVERIFY(ComposeCurrentText(t, &image));
+        CurrentTable back = created();
+        open(back, image);
+        QCOMPARE(back.RowCount, t.RowCount);
+        for (int r = 0; r < t.RowCount; r += 997)
+            QCOMPARE(row(back, r, 9), row(t, r, 9));
+    }
+
+    void aSavedTableOpensAgainWhole()
+    {
+        // Text that comes back (CR as CR LF) exactly as long as the reader takes.
+        CurrentTable t = created();
+        QVERIFY(rq7test::fillToTextSize(t, kCurrentWrittenColumn, kCurrentImageMax,
+                                        [](CurrentTable &t, QByteArray *text, std::size_t capacity) {
+                                            return ComposeCurrentText(t, text, capacity);
+                                        }));
+        LabelCurrentRows(t, kCaptions);
+        QByteArray image;
+        QVERIFY(ComposeCurrentText(t, &image));
+        CurrentTable back = created();
+        open(back, image);
+        QCOMPARE(back.title, t.title);
+        QCOMPARE(back.RowCount, t.RowCount);
+        for (int r = 0; r < t.RowCount; ++r)
+            QCOMPARE(row(back, r, 9), row(t, r, 9));
+        // One character more would lose the last row: nothing is written.
+        t.title += 'x';
+        const QByteArray before = image;
+        QVERIFY(!ComposeCurrentText(t, &image));
+        QCOMPARE(image, before);
     }
 
     void limits_data()

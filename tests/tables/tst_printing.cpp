@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPageSize>
@@ -245,6 +246,33 @@ private slots:
         t1->previewTable();
         QCOMPARE(prompt->asked.size(), questionsAsked);
         QCOMPARE(shown.size(), questionsAsked);
+    }
+
+    void aWidePageCostsWhatFitsOnIt()
+    {
+        // A table of 50001 columns prints like one of 20: what lies past the
+        // page's right edge is not drawn at all.
+        CellStore cells;
+        for (int r = 0; r < 45; ++r)
+            for (int c = 0; c < 20; ++c)
+                cells.set(c, r, QByteArray("w"));
+        const PageScale s = previewScale();
+        auto recorded = [&](int columns) {
+            QPicture picture;
+            QPainter p(&picture);
+            drawTablePage(p, s, transientPrintRules(), {&cells, 45, columns, "T"}, 4, 40);
+            p.end();
+            return picture.size();
+        };
+        QCOMPARE(recorded(50001), recorded(20));
+        // The last column that reaches onto the page is still there: column
+        // 12's frame (from x = 25 + 12 * 32 - 3) past column 11's right edge.
+        QImage page(s.width(), s.height(), QImage::Format_Grayscale8);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        drawTablePage(p, s, transientPrintRules(), {&cells, 45, 50001, "T"}, 4, 40);
+        p.end();
+        QVERIFY(inkOnRow(page, 106 - 3, 407, 409));
     }
 
     void aVeryLongTableStopsAtCancel()

@@ -2,12 +2,16 @@
 // cells kept apart from the counts, the chart's points, EU and US.
 #include "logger/datatexts.h"
 #include "support/strictmessages.h"
+#include "support/tablecells.h"
 #include "tables/transienttable.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <vector>
 
 using namespace rq7;
+using rq7test::crlfLines;
+using rq7test::fieldLine;
 
 namespace {
 
@@ -182,6 +186,128 @@ private slots:
         ParseTransientText(t, f, 39, 4, kCaptions);
         QCOMPARE(t.RowCount, 4); // one row read; the labels make four
         QCOMPARE(t.cells.cell(1, 1), QByteArray());
+    }
+
+    void tablesOfAnyShape_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QPoint>("farCell"); // column, row of a cell far out
+        QTest::addColumn<QByteArray>("farText");
+        QTest::newRow("10000 lines, then one of 2000 fields")
+            << crlfLines(10000, "1") + fieldLine(2000, "7") << 10001 << 2001 << QPoint(2000, 10000) << QByteArray("7");
+        QTest::newRow("a line of 20000 TABs, then 20000 lines")
+            << QByteArray(20000, '\t') + "\r\n" + crlfLines(20000, "5") << 20001 << 20000 << QPoint(1, 20000)
+            << QByteArray("5");
+        QTest::newRow("a line of 50001 TABs, then 30000 lines")
+            << QByteArray(50001, '\t') + "\r\n" + crlfLines(30000, "5") << 30001 << 50001 << QPoint(1, 30000)
+            << QByteArray("5");
+    }
+    void tablesOfAnyShape()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(QPoint, farCell);
+        QFETCH(QByteArray, farText);
+        TransientTable t = created();
+        open(t, file);
+        QCOMPARE(t.RowCount, rows);
+        QCOMPARE(t.ColCount, columns);
+        QCOMPARE(t.cells.cell(farCell.x(), farCell.y()), farText);
+        // The store follows the cells it holds, not rows x the widest line.
+        const std::size_t bound = 64 * (t.cells.cellCount() + std::size_t(rows)) + 4 * std::size_t(file.size());
+        QVERIFY2(t.cells.heldBytes() <= bound, qPrintable(QString("%1 bytes held").arg(t.cells.heldBytes())));
+        // Every row written as wide as the widest: far more than opens again.
+        QByteArray image = "untouched";
+        QVERIFY(!ComposeTransientText(t, &image));
+        QCOMPARE(image, QByteArray("untouched"));
+    }
+
+    void aSavedTableOpensAgainWhole()
+    {
+        // Text that comes back (CR as CR LF) exactly as long as the reader takes.
+        TransientTable t = created();
+        QVERIFY(rq7test::fillToTextSize(t, kTransientColumns - 1, kTransientImageMax,
+                                        [](TransientTable &t, QByteArray *text, std::size_t capacity) {
+                                            return ComposeTransientText(t, text, capacity);
+                                        }));
+        LabelTransientRows(t, kCaptions);
+        QByteArray image;
+        QVERIFY(ComposeTransientText(t, &image));
+        TransientTable back = created();
+        open(back, image);
+        QCOMPARE(back.title, t.title);
+        QCOMPARE(back.RowCount, t.RowCount);
+        for (int r = 1; r < t.RowCount; ++r)
+            QCOMPARE(row(back, r), row(t, r));
+        // One character more would lose the last row: nothing is written.
+        t.title += 'x';
+        const QByteArray before = image;
+        QVERIFY(!ComposeTransientText(t, &image));
+        QCOMPARE(image, before);
+    }
+
+    void aHugeFileIsReadOnlyAsFarAsTheReaderTakes()
+    {
+        // A table of 20 MB, then a hole to 6 GB.
+        QTemporaryDir dir;
+        QFile f(dir.filePath("big.tx1"));
+        QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        const QByteArray text = valuesFile(250000);
+        QVERIFY(text.size() > kTransientImageMax);
+        QCOMPARE(f.write(text), text.size());
+        QVERIFY(f.resize(qint64(6) << 30));
+        QVERIFY(f.seek(0));
+        QByteArray image;
+        QString error;
+        QVERIFY(readTextImage(f, kTransientImageMax, &image, &error));
+        QVERIFY2(f.pos() <= kTransientImageMax + 1, qPrintable(QString::number(f.pos())));
+        TransientTable fromFile = created(), whole = created();
+        ParseTransientText(fromFile, image, 39, 4, kCaptions);
+        open(whole, text);
+        QCOMPARE(fromFile.RowCount, whole.RowCount);
+        QCOMPARE(row(fromFile, fromFile.RowCount - 1), row(whole, whole.RowCount - 1));
+    }
+
+    void lineBreaksReadInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("limit");
+        const QByteArray run(65535, 'x'); // the file is read 64 KiB at a time
+        QTest::newRow("CR LF across two pieces") << run + "\r\n1\t\r\n2\t\r\n" << 100000;
+        QTest::newRow("lone CR and LF") << QByteArray("a\t\rb\t\nc\t\n\rd\t\r") << 100;
+        QTest::newRow("cut inside a CR LF") << QByteArray("1\t\r\n2\t\r\n") << 4;
+        QTest::newRow("cut after a lone CR") << QByteArray("1\t\r2\t\r") << 3;
+        QTest::newRow("cut in a field") << QByteArray("1\t\r\n22222\t\r\n") << 7;
+    }
+    void lineBreaksReadInPieces()
+    {
+        // From a file in pieces as from memory: the same image and table.
+        QFETCH(QByteArray, file);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("t.tx1"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(file);
+        QVERIFY(f.seek(0));
+        QByteArray image;
+        QString error;
+        QVERIFY(readTextImage(f, limit, &image, &error));
+        QCOMPARE(image, normalizedLineBreaks(file, limit));
+        const QByteArray whole = normalizedLineBreaks(file);
+        QVERIFY(whole.startsWith(image));
+        QVERIFY(image.size() == std::min<qsizetype>(whole.size(), limit) || image.endsWith("\r\n"));
+        CellStore a, b;
+        int ca = kTransientColumns, cb = kTransientColumns;
+        const TextReadRules rules{limit, kTransientRowsMax, false, true};
+        const TextReadResult ra = readTableText(a, ca, image, rules), rb = readTableText(b, cb, whole, rules);
+        QCOMPARE(ra.rows, rb.rows);
+        QCOMPARE(ca, cb);
+        for (int r = 0; r <= ra.rows; ++r)
+            for (int c = 0; c < ca; ++c)
+                QCOMPARE(a.cell(c, r), b.cell(c, r));
     }
 
     void typeCodes_data()

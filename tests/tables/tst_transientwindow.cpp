@@ -1,6 +1,7 @@
 // The transient table window and its chart window, with the whole window
 // set under the offscreen platform; dialogs through the scripted prompt.
 #include "app/application.h"
+#include "app/messages.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
 #include "charts/transientchartwindow.h"
@@ -300,6 +301,69 @@ private slots:
         prompt->files = {QString()};
         windows().Form1->action("Save1")->trigger();
         QCOMPARE(prompt->fileRequests.last().title, QString("Save Table"));
+    }
+
+    void openTakesOnlyWhatTheReaderReads_data()
+    {
+        QTest::addColumn<qint64>("fileSize"); // 0: the table alone
+        QTest::newRow("a table of 20 MB") << qint64(0);
+        QTest::newRow("a table, then a hole to 6 GB") << (qint64(6) << 30);
+    }
+    void openTakesOnlyWhatTheReaderReads()
+    {
+        QFETCH(qint64, fileSize);
+        QByteArray text = "#####Long\r\nTr.(bar)\t\r\n01.02.2003\t\r\n04:05:06\t\r\n1000\t\r\n";
+        const QByteArray line = fieldLine(10, "123.4");
+        while (text.size() < 20000000)
+            text += line;
+        const QString path = dir.filePath("long.tx1");
+        putFile(path, text);
+        if (fileSize)
+            QVERIFY(QFile::resize(path, fileSize));
+        openFile(path);
+        // The table the whole text gives, since its reader stops sooner.
+        TransientTable whole;
+        newTransientTable(whole, TableCaptions());
+        ParseTransientText(whole, normalizedLineBreaks(text), 39, kTransientHeadRows, TableCaptions());
+        QCOMPARE(w->model()->rowCount(), whole.RowCount);
+        QCOMPARE(w->Lines->text(), QString::fromLatin1(whole.linesLabel));
+        const int last = whole.RowCount - 1;
+        for (int c = 0; c < whole.ColCount; ++c)
+            QCOMPARE(w->model()->index(last, c).data().toString(), QString::fromLatin1(whole.cells.cell(c, last)));
+        // And no more of the file is kept than that reader takes.
+        QVERIFY2(w->image().size() <= kTransientImageMax + 1, qPrintable(QString::number(w->image().size())));
+    }
+
+    void aTableTooLargeToWriteIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Save Txt") << "SaveTXT";
+        QTest::newRow("Copy") << "Copy";
+        QTest::newRow("Save to Excel") << "Excel";
+    }
+    void aTableTooLargeToWriteIsRefusedWhole()
+    {
+        QFETCH(QString, action);
+        // Short lines, but one of 2000 fields makes every row that wide.
+        putFile("wide.tx1", crlfLines(8000, "1") + fieldLine(2000, "1"));
+        openFile("wide.tx1");
+        QCOMPARE(w->model()->columnCount(), 2001);
+        const QString target = dir.filePath("wide-out.tx1");
+        putFile(target, "old bytes");
+        putFile(dir.filePath("Default.xls"), "an older export");
+        QApplication::clipboard()->setText("clip");
+        const QByteArray image = w->image();
+        opened.clear();
+        prompt->files = {target};
+        w->findChild<QPushButton *>(action)->click();
+        QCOMPARE(prompt->asked.size(), 1); // no overwrite question either
+        QCOMPARE(prompt->asked[0].text, Msg("TableTooLarge"));
+        QCOMPARE(prompt->asked[0].icon, Icon::Critical);
+        QCOMPARE(fileBytes(target), QByteArray("old bytes"));
+        QCOMPARE(fileBytes(dir.filePath("Default.xls")), QByteArray("an older export"));
+        QCOMPARE(QApplication::clipboard()->text(), QString("clip"));
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(w->image(), image);
     }
 };
 
