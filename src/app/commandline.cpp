@@ -172,12 +172,8 @@ QString enterChosenDir(const WorkDirChoice &choice)
 
 QString shippedLanguageFile(const QString &appDir)
 {
-    for (const char *rel : {"../share/rq7cfg/Own2-rq7cfg.txt", "../data/Own2-rq7cfg.txt"}) {
-        const QString path = QDir(appDir).filePath(QString::fromLatin1(rel));
-        if (QFileInfo(path).isFile())
-            return QDir::cleanPath(path);
-    }
-    return {};
+    const QString path = QDir(appDir).filePath(QStringLiteral("../share/rq7cfg/Own2-rq7cfg.txt"));
+    return QFileInfo(path).isFile() ? QDir::cleanPath(path) : QString();
 }
 
 } // namespace rq7

@@ -44,9 +44,9 @@ WorkDirChoice prepareDesktopWorkDir(const QString &home, const QString &envDir, 
 // choice is not usable or cannot be entered, else empty.
 QString enterChosenDir(const WorkDirChoice &choice);
 
-// The shipped language file beside the program: <appDir>/../share/rq7cfg
-// when installed, <appDir>/../data in a build directory below the sources.
-// Empty when neither is there.
+// The shipped language file beside the program: <appDir>/../share/rq7cfg,
+// installed or in a build directory (which lays it out the same way).
+// Empty when it is not there.
 QString shippedLanguageFile(const QString &appDir);
 
 } // namespace rq7

@@ -192,10 +192,16 @@ private slots:
         QVERIFY(QDir().mkpath(path("prefix/share/rq7cfg")));
         putFile(path("prefix/share/rq7cfg/Own2-rq7cfg.txt"), "x");
         QCOMPARE(shippedLanguageFile(installed), path("prefix/share/rq7cfg/Own2-rq7cfg.txt"));
+        // Where the build directory lies tells nothing: a source tree beside
+        // the program is not looked into.
         QVERIFY(QDir().mkpath(path("src/build")));
         QVERIFY(QDir().mkpath(path("src/data")));
         putFile(path("src/data/Own2-rq7cfg.txt"), "x");
-        QCOMPARE(shippedLanguageFile(path("src/build")), path("src/data/Own2-rq7cfg.txt"));
+        QCOMPARE(shippedLanguageFile(path("src/build")), QString());
+        // This build's program finds the sources' file, laid out as installed.
+        const QString built = shippedLanguageFile(QFileInfo(QStringLiteral(RQ7CFG_BIN)).absolutePath());
+        QVERIFY(!built.isEmpty());
+        QCOMPARE(fileBytes(built), fileBytes(QStringLiteral(RQ7_SOURCE_DIR "/data/Own2-rq7cfg.txt")));
     }
 
     // The real programs: what they print and how they end.
@@ -257,7 +263,7 @@ private slots:
         env.remove("RQ7CFG_WORKDIR");
         QVERIFY(QDir().mkpath(path("runhome")));
         QVERIFY(startsAndMakes({"--desktop"}, path("runhome/rq7cfg-work/ini"), env));
-        // The build directory lies below the sources: their language file.
+        // The shipped language file, wherever the build directory lies.
         QCOMPARE(fileBytes(path("runhome/rq7cfg-work/Own2-rq7cfg.txt")),
                  fileBytes(QStringLiteral(RQ7_SOURCE_DIR "/data/Own2-rq7cfg.txt")));
     }
