@@ -38,8 +38,16 @@ int main(int argc, char **argv)
     const QCommandLineOption comma("comma", "Measurement frames with decimal commas.");
     const QCommandLineOption silent("silent", "Read everything, answer nothing.");
     const QCommandLineOption latency("latency", "Wait this long before every reply.", "ms", "0");
+    const QCommandLineOption burst("burst",
+                                   "Deliver replies in packets of at most this many bytes, as a USB-serial adapter "
+                                   "does (62 for FTDI chips); 0: off (default).",
+                                   "bytes", "0");
+    const QCommandLineOption burstLatency("burst-latency",
+                                          "The adapter's latency timer: a packet that is not full goes this long "
+                                          "after its first byte (default 16).",
+                                          "ms", "16");
     const QCommandLineOption eof("exit-on-eof", "Also stop when standard input ends.");
-    p.addOptions({model, seed, link, wire, comma, silent, latency, eof});
+    p.addOptions({model, seed, link, wire, comma, silent, latency, burst, burstLatency, eof});
     // A bad command line ends with 2 (Qt's own handling would give 1).
     if (!p.parse(app.arguments())) {
         std::fprintf(stderr, "rq7sim: %s\nTry 'rq7sim --help' for the options.\n", qPrintable(p.errorText()));
@@ -66,6 +74,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "rq7sim: --latency needs a number of milliseconds\n");
         return 2;
     }
+    const int burstBytes = p.value(burst).toInt(&ok);
+    if (!ok || burstBytes < 0) {
+        std::fprintf(stderr, "rq7sim: --burst needs a number of bytes\n");
+        return 2;
+    }
+    const int burstMs = p.value(burstLatency).toInt(&ok);
+    if (!ok || burstMs < 0) {
+        std::fprintf(stderr, "rq7sim: --burst-latency needs a number of milliseconds\n");
+        return 2;
+    }
     rq7sim::DeviceModel m = rq7sim::DeviceModel::defaults(seedValue);
     if (p.isSet(model)) {
         QString err;
@@ -83,6 +101,7 @@ int main(int argc, char **argv)
     sim.setWireRate(p.isSet(wire));
     sim.setSilent(p.isSet(silent));
     sim.setReplyLatency(latencyMs);
+    sim.setBurstDelivery(burstBytes, burstMs);
     if (!sim.start()) {
         std::fprintf(stderr, "rq7sim: %s\n", qPrintable(sim.error()));
         return 1;

@@ -149,6 +149,8 @@ struct Simulator::Impl {
     bool silent = false;
     bool wire = false;
     int latencyMs = 0;
+    int burstBytes = 0; // USB-serial packets: 0 off
+    int burstLatencyMs = 0;
     std::function<std::optional<QByteArray>(const QByteArray &)> replyOverride;
     QList<Received> transcript;
     QList<Received> sentLog;
@@ -210,6 +212,7 @@ struct Simulator::Impl {
     QByteArray writeReply(const QByteArray &request);
     QByteArray frame();
     void send(const QByteArray &bytes);
+    bool writeOut(const char *data, int len);
     bool sleepUntil(Clock::time_point t);
     void publishBusy();
 };
@@ -665,25 +668,50 @@ void Simulator::Impl::send(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     bool pace;
+    int burst, burstLatency;
     {
         std::lock_guard<std::mutex> lk(mu);
         pace = wire;
+        burst = burstBytes;
+        burstLatency = burstLatencyMs;
         sentLog.append(Received{nowUs(), bytes});
         capLog(sentLog);
     }
     const auto start = Clock::now();
-    auto progress = start;
+    // When the wire has carried the bytes before offset off.
+    auto carried = [&](int off) {
+        return start + std::chrono::microseconds(pace ? qint64(off * 1e6 / kWireBytesPerSecond) : 0);
+    };
     int off = 0;
     while (off < bytes.size() && !quit.load()) {
         int len = int(bytes.size()) - off;
-        if (pace) {
+        auto due = start;
+        if (burst > 0) {
+            // A full packet leaves as its last byte comes in, a short one when
+            // the latency timer runs out after its first.
+            len = std::min(len, burst);
+            due = len == burst ? carried(off + len) : carried(off) + std::chrono::milliseconds(burstLatency);
+        } else if (pace) {
             // Each chunk leaves when the wire would have carried the bytes before it.
             len = std::min(len, kWireChunk);
-            const auto due = start + std::chrono::microseconds(qint64(off * 1e6 / kWireBytesPerSecond));
-            if (!sleepUntil(due))
-                return;
+            due = carried(off);
         }
-        const ssize_t n = ::write(master, bytes.constData() + off, size_t(len));
+        if (!sleepUntil(due) || !writeOut(bytes.constData() + off, len))
+            return;
+        off += len;
+    }
+}
+
+// All len bytes in as few writes as the terminal takes; false when the
+// device stops, nobody reads, or the line went away.
+bool Simulator::Impl::writeOut(const char *data, int len)
+{
+    auto progress = Clock::now();
+    int off = 0;
+    while (off < len) {
+        if (quit.load())
+            return false;
+        const ssize_t n = ::write(master, data + off, size_t(len - off));
         if (n > 0) {
             off += int(n);
             {
@@ -695,13 +723,14 @@ void Simulator::Impl::send(const QByteArray &bytes)
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             if (Clock::now() - progress > std::chrono::microseconds(kStallUs))
-                return; // a real device never waits: the bytes are lost
+                return false; // a real device never waits: the bytes are lost
             pollfd p{master, POLLOUT, 0};
             ::poll(&p, 1, 10);
             continue;
         }
-        return; // the line went away
+        return false;
     }
+    return true;
 }
 
 // ------------------------------------------------------------------ public
@@ -843,6 +872,13 @@ void Simulator::setReplyLatency(int ms)
 {
     std::lock_guard<std::mutex> lk(d->mu);
     d->latencyMs = std::max(0, ms);
+}
+
+void Simulator::setBurstDelivery(int bytes, int latencyMs)
+{
+    std::lock_guard<std::mutex> lk(d->mu);
+    d->burstBytes = std::max(0, bytes);
+    d->burstLatencyMs = std::max(0, latencyMs);
 }
 
 void Simulator::setReplyOverride(std::function<std::optional<QByteArray>(const QByteArray &)> f)

@@ -65,6 +65,14 @@ public:
     void setSilent(bool silent);        // reads everything, answers nothing
     void setWireRate(bool emulate);     // pace replies at 230400 baud (10 bits a byte)
     void setReplyLatency(int ms);       // waits this long before every reply
+    // Delivers what the device sends as a USB-serial adapter does: in packets
+    // of at most `bytes` (62 for FTDI chips); a full packet goes as soon as
+    // its last byte is in, a shorter one when the adapter's latency timer
+    // (16 ms by default, more on a loaded machine) runs out after its first.
+    // So a reply longer than a packet reaches the program with a gap of about
+    // latencyMs before its last part. bytes 0: off, every reply written as a
+    // whole (or paced by the wire rate alone).
+    void setBurstDelivery(int bytes, int latencyMs);
     // Called with every complete request (the single command byte, or the
     // whole line with its line ends); a value replaces the device's own reply.
     void setReplyOverride(std::function<std::optional<QByteArray>(const QByteArray &request)> f);

@@ -5,6 +5,7 @@
 #include "app/windowset.h"
 #include "charts/currentchartwindow.h"
 #include "charts/transientchartwindow.h"
+#include "link/interfacemode.h"
 #include "logger/datatexts.h"
 #include "logger/loggerworker.h"
 #include "logger/recordupload.h"

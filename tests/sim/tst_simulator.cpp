@@ -283,11 +283,14 @@ private slots:
     void iniLoader();
     void slaveReopenedAfterClose();
     void wireRatePacesReplies();
+    void burstDelivery_data();
+    void burstDelivery();
     void rawBytesAndStop();
     void idleMeansRepliesWritten_data();
     void idleMeansRepliesWritten();
     void idleCountsAndLimits();
     void standaloneProgram();
+    void standaloneBurstOptions();
 };
 
 // ------------------------------------------------------------------ replies
@@ -957,6 +960,97 @@ void TstSimulator::wireRatePacesReplies()
     QVERIFY(t.elapsed() - 70 < wire * 0.9);
 }
 
+// Pieces of a reply as the program's side reads them, each with the time
+// (ms after the request) it arrived; ends after 300 ms of silence.
+struct Piece {
+    qint64 at;
+    QByteArray bytes;
+};
+
+static QList<Piece> pieces(int fd, const QElapsedTimer &t)
+{
+    QList<Piece> out;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 300) <= 0)
+            return out;
+        char buf[8192];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return out;
+        out.append(Piece{t.elapsed(), QByteArray(buf, int(n))});
+    }
+}
+
+void TstSimulator::burstDelivery_data()
+{
+    QTest::addColumn<int>("latencyMs");
+    QTest::addColumn<bool>("wire");
+    QTest::newRow("16 ms") << 16 << false;
+    QTest::newRow("40 ms") << 40 << false;
+    QTest::newRow("40 ms, at wire rate") << 40 << true;
+}
+
+// A USB-serial adapter: packets of 62 bytes as soon as they are full, a short
+// one (a short reply, or a long reply's tail) when its latency timer runs out.
+void TstSimulator::burstDelivery()
+{
+    QFETCH(int, latencyMs);
+    QFETCH(bool, wire);
+    Simulator sim(DeviceModel::defaults(1));
+    QVERIFY(sim.start());
+    const QString path = sim.slavePath();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    auto ask = [&](const QByteArray &request) {
+        QElapsedTimer t;
+        t.start();
+        for (char c : request)
+            if (::write(fd, &c, 1) != 1)
+                return QList<Piece>();
+        return pieces(fd, t);
+    };
+    auto joined = [](const QList<Piece> &ps) {
+        QByteArray all;
+        for (const Piece &p : ps)
+            all += p.bytes;
+        return all;
+    };
+    ask("P");
+    const QByteArray selected = joined(ask("T25\r\n\r\n"));
+    QVERIFY(selected.startsWith("TBLB"));
+    const QByteArray block = joined(ask("U2 1000\r\n"));
+    QVERIFY(block.size() > 4000 && block.size() % 62 != 0);
+
+    sim.setWireRate(wire);
+    sim.setBurstDelivery(62, latencyMs);
+    const QList<Piece> shortReply = ask("T25\r\n\r\n");
+    QCOMPARE(joined(shortReply), selected);
+    QCOMPARE(shortReply.size(), 1);
+    QVERIFY2(shortReply[0].at >= latencyMs, qPrintable(QString::number(shortReply[0].at)));
+
+    const QList<Piece> longReply = ask("U2 1000\r\n");
+    QCOMPARE(joined(longReply), block);
+    // The tail comes on its own, a latency after the last full packet.
+    QVERIFY(longReply.size() >= 2);
+    const Piece &tail = longReply.last();
+    QCOMPARE(tail.bytes.size(), block.size() % 62);
+    const qint64 gap = tail.at - longReply[longReply.size() - 2].at;
+    QVERIFY2(gap >= latencyMs - 2, qPrintable(QString::number(gap)));
+    if (wire) // the full packets still come at the wire's pace
+        QVERIFY2(tail.at >= (block.size() - tail.bytes.size()) / 23.04 * 0.9, qPrintable(QString::number(tail.at)));
+
+    sim.setBurstDelivery(0, 0);
+    sim.setWireRate(false);
+    const QList<Piece> again = ask("T25\r\n\r\n");
+    QCOMPARE(joined(again), selected);
+    ::close(fd);
+}
+
 void TstSimulator::rawBytesAndStop()
 {
     Simulator sim;
@@ -1109,6 +1203,42 @@ void TstSimulator::standaloneProgram()
     bad.start(exe, {"--model", dir.filePath("missing.ini")});
     QVERIFY(bad.waitForFinished(5000));
     QCOMPARE(bad.exitCode(), 2);
+}
+
+void TstSimulator::standaloneBurstOptions()
+{
+    const QString exe = QCoreApplication::applicationDirPath() + "/../sim/rq7sim";
+    QVERIFY2(QFileInfo::exists(exe), qPrintable(exe));
+    for (const QStringList &bad : {QStringList{"--burst", "-1"}, QStringList{"--burst", "x"},
+                                   QStringList{"--burst", "62", "--burst-latency", "soon"}}) {
+        QProcess p;
+        p.start(exe, bad);
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+    QProcess help;
+    help.start(exe, {"--help"});
+    QVERIFY(help.waitForFinished(5000));
+    const QByteArray text = help.readAllStandardOutput();
+    QVERIFY(text.contains("--burst <bytes>"));
+    QVERIFY(text.contains("--burst-latency <ms>"));
+
+    QProcess p;
+    p.start(exe, {"--burst", "62", "--burst-latency", "40"});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine(), 5000);
+    const QString slave = QString::fromLocal8Bit(p.readLine()).trimmed();
+    {
+        Port port(slave);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(port.exchange("\x02").startsWith("RQ7K"));
+        // The whole short reply waited for the latency timer.
+        QVERIFY2(t.elapsed() >= 40 + 70, qPrintable(QString::number(t.elapsed())));
+    }
+    p.terminate();
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 0);
 }
 
 int main(int argc, char **argv)
