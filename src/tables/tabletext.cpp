@@ -35,7 +35,7 @@ public:
             const qsizetype run = std::min(j - i, room());
             m_out.append(s + i, run);
             i += run;
-            if (i < j || i >= n)
+            if (i < j || i >= n || full())
                 break;
             m_afterCr = s[i++] == '\r';
             m_out.append("\r\n", 2);
@@ -118,8 +118,9 @@ TextReadResult readTableText(CellStore &cells, int &colCount, const QByteArray &
             ++fieldEnd;
         const int length = int(std::min<qsizetype>(fieldEnd - pos, kTextFieldMax));
         const char *field = s + pos;
-        // On to the next TAB or CR; a field the text ends in is not stored.
-        qsizetype p = pos;
+        // On to the next TAB or CR (past a lone LF); a field the text ends
+        // in is not stored.
+        qsizetype p = fieldEnd;
         while (p < n && s[p] != '\t' && s[p] != '\r')
             ++p;
         if (p >= n)

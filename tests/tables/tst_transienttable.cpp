@@ -278,7 +278,8 @@ private slots:
         const QByteArray run(65535, 'x'); // the file is read 64 KiB at a time
         QTest::newRow("CR LF across two pieces") << run + "\r\n1\t\r\n2\t\r\n" << 100000;
         QTest::newRow("lone CR and LF") << QByteArray("a\t\rb\t\nc\t\n\rd\t\r") << 100;
-        QTest::newRow("cut inside a CR LF") << QByteArray("1\t\r\n2\t\r\n") << 4;
+        QTest::newRow("cut inside a CR LF") << QByteArray("1\t\r\n2\t\r\n") << 3;
+        QTest::newRow("cut just before a line's end") << QByteArray("12\t\r\n34\r\n56\t\r\n") << 7;
         QTest::newRow("cut after a lone CR") << QByteArray("1\t\r2\t\r") << 3;
         QTest::newRow("cut in a field") << QByteArray("1\t\r\n22222\t\r\n") << 7;
     }
@@ -298,7 +299,9 @@ private slots:
         QCOMPARE(image, normalizedLineBreaks(file, limit));
         const QByteArray whole = normalizedLineBreaks(file);
         QVERIFY(whole.startsWith(image));
-        QVERIFY(image.size() == std::min<qsizetype>(whole.size(), limit) || image.endsWith("\r\n"));
+        // One more only for the LF of a CR the limit takes.
+        QVERIFY(image.size() == std::min<qsizetype>(whole.size(), limit)
+                || (image.size() == limit + 1 && image.endsWith("\r\n")));
         CellStore a, b;
         int ca = kTransientColumns, cb = kTransientColumns;
         const TextReadRules rules{limit, kTransientRowsMax, false, true};
