@@ -57,8 +57,8 @@ public:
     qint64 total() const { return m_total; }
     // Gave up: no reply for more than 21 ticks, starting over every tick.
     bool givenUp() const { return running() && m_noReply >= kGiveUpTicks; }
-    // The given-up machine stopped and the device sent 'E': a device that
-    // came back took one of the 'P's of the retries and is in interface mode.
+    // Stops a download that gave up and sends the device 'E': one that came
+    // back may have taken a 'P' of the retries and be in interface mode.
     void stopRetrying();
 
 signals:
