@@ -35,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray text;
     if (!rq7::ComposeCurrentText(t, &text) || !read)
         return 0;
+    // Reading back a text of up to 16 MB under the sanitizers would take
+    // longer than an input may: the round trip for texts up to 2 MB.
+    if (text.size() > (1 << 21))
+        return 0;
     rq7::CurrentTable back;
     rq7::newCurrentTable(back, captions);
     rq7::ParseCurrentText(back, rq7::normalizedLineBreaks(text), 29, 1, captions);

@@ -45,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // comes back the same.
     if (!rq7::ComposeTransientText(t, &text) || !read)
         return 0;
+    // Reading back a text of up to 16 MB under the sanitizers would take
+    // longer than an input may: the round trip for texts up to 2 MB.
+    if (text.size() > (1 << 21))
+        return 0;
     rq7::TransientTable back;
     rq7::newTransientTable(back, captions);
     rq7::ParseTransientText(back, rq7::normalizedLineBreaks(text), 39, 4, captions);

@@ -93,15 +93,18 @@ TransientChart FillTransientChart(TransientTable &t, int pressureUnit)
     QPointF last(0, 0);
     int n = 0;
     for (int p = 0; p + kTransientHeadRows < t.RowCount && n < kChartPoints; ++p) {
-        for (int k = 0; k < 10 && n < kChartPoints; ++k) {
-            if (t.cells.isEmpty(k + 1, p + kTransientHeadRows))
-                continue; // a gap in time: the next value keeps its own
+        // The cells present only: an empty one is a gap in time, and the next
+        // value keeps its own.
+        t.cells.forEachIn(p + kTransientHeadRows, 1, 10, [&](int column, const char *text, int length) {
+            if (n >= kChartPoints)
+                return;
+            const int k = column - 1;
             bool ok = false;
-            const float y = scanFloat32(t.cells.cell(k + 1, p + kTransientHeadRows), &ok);
+            const float y = scanFloat32(QByteArray::fromRawData(text, length), &ok);
             const float x = float(double(qint64(p) * 10 + k) * step * 0.001);
             last = QPointF(x, ok ? double(y) : last.y());
             chart.points[n++] = last;
-        }
+        });
     }
     if (n == 0)
         chart.points[n++] = QPointF(0, 0);
