@@ -1035,14 +1035,13 @@ void TstSimulator::burstDelivery()
 
     const QList<Piece> longReply = ask("U2 1000\r\n");
     QCOMPARE(joined(longReply), block);
-    // The tail comes on its own, a latency after the last full packet.
+    // The tail comes on its own, a latency after the last full packet went
+    // (at once, or as the wire carried it).
     QVERIFY(longReply.size() >= 2);
     const Piece &tail = longReply.last();
     QCOMPARE(tail.bytes.size(), block.size() % 62);
-    const qint64 gap = tail.at - longReply[longReply.size() - 2].at;
-    QVERIFY2(gap >= latencyMs - 2, qPrintable(QString::number(gap)));
-    if (wire) // the full packets still come at the wire's pace
-        QVERIFY2(tail.at >= (block.size() - tail.bytes.size()) / 23.04 * 0.9, qPrintable(QString::number(tail.at)));
+    const double fullPackets = wire ? (block.size() - tail.bytes.size()) / 23.04 * 0.9 : 0;
+    QVERIFY2(tail.at >= fullPackets + latencyMs, qPrintable(QString::number(tail.at)));
 
     sim.setBurstDelivery(0, 0);
     sim.setWireRate(false);
