@@ -274,7 +274,7 @@ int ComRead(char *buffer, std::size_t capacity, std::size_t n)
             break;
         while (got < n && l.hasByte())
             buffer[got++] = l.takeRaw();
-        wait = l.intervalWaitMs();
+        wait = l.blockGapWaitMs();
     }
     return int(got);
 }

@@ -28,7 +28,7 @@ inline constexpr int kLineMax = 101;        // bytes one line read stores at mos
 inline constexpr unsigned kBlockMax = 10000; // a block read stores at most this + 1
 inline constexpr int kNormalByteWaitMs = 70;
 inline constexpr int kSlowByteWaitMs = 670;
-inline constexpr int kNormalIntervalWaitMs = 40; // gap that ends a raw block read
+inline constexpr int kNormalIntervalWaitMs = 40; // the port's interval time-out, part of a raw read's total
 inline constexpr int kSlowIntervalWaitMs = 340;
 inline constexpr int kNormalPerByteMs = 30;      // raw read's total time-out per byte
 inline constexpr int kSlowPerByteMs = 330;
@@ -70,6 +70,11 @@ public:
 
     int byteWaitMs() const;
     int intervalWaitMs() const;
+    // The gap that ends a raw read: as long as a byte read waits, not the
+    // port's interval time-out. A USB-serial adapter holds a reply's short
+    // last packet for its latency timer (16 ms by default, 40 ms and more
+    // on a loaded machine), which the 40 ms interval leaves no room for.
+    int blockGapWaitMs() const { return byteWaitMs(); }
     int perByteMs() const;
 
     // ---- what has arrived --------------------------------------------------

@@ -87,7 +87,7 @@ ReplyReader::Status ReplyReader::pollOne()
         return m_bytes.isEmpty() ? Status::Silent : Status::Done;
     ComLink &l = link();
     l.pump();
-    const qint64 gapWait = m_raw ? l.intervalWaitMs() : l.byteWaitMs();
+    const qint64 gapWait = m_raw ? l.blockGapWaitMs() : l.byteWaitMs();
     // Each byte is judged by when it arrived, so a slow tick reads the same
     // reply a waiting reader would have read.
     while (std::size_t(m_bytes.size()) < m_limit && l.hasByte()) {

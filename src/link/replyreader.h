@@ -28,7 +28,7 @@ public:
     // keeps polling), later ones within one byte time of the one before.
     void startLine(std::size_t limit, int firstWaitMs);
     // Block read from now, as ComRead(n): the first byte within the total
-    // time-out or one second, later ones within the interval wait, all of
+    // time-out or one second, later ones within a byte wait, all of
     // it within the total time-out.
     void startBlock(std::size_t n);
     // Block reads of chunk bytes one after another, as repeated ComRead(chunk)

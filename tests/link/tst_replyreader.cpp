@@ -102,7 +102,7 @@ private slots:
             << kLine << 102 << w << QList<Arrival>{{-1000, "MEA"}, {w - 1, "S\r\n"}} << 500 << Status::Done
             << QByteArray("MEAS\r\n") << QByteArray();
         // A block of n entries: first byte within min(30 n + 40, 1000) ms,
-        // then ended by a 40 ms gap; raw bytes.
+        // then ended by a gap of one byte wait (70 ms); raw bytes.
         QTest::newRow("block: late first byte within a second")
             << kBlock << 100 << 0 << QList<Arrival>{{900, "UPLD 1,5"}} << 2000 << Status::Done
             << QByteArray("UPLD 1,5") << QByteArray();
@@ -112,9 +112,13 @@ private slots:
         QTest::newRow("block: short total time-out")
             << kBlock << 2 << 0 << QList<Arrival>{{100, "AB"}} << 2000 << Status::Silent << QByteArray()
             << QByteArray("AB");
-        QTest::newRow("block: ended by the interval gap")
-            << kBlock << 100 << 0 << QList<Arrival>{{10, "AB"}, {50, "CD"}} << 2000 << Status::Done << QByteArray("AB")
+        QTest::newRow("block: ended by a byte wait's gap")
+            << kBlock << 100 << 0 << QList<Arrival>{{10, "AB"}, {80, "CD"}} << 2000 << Status::Done << QByteArray("AB")
             << QByteArray("CD");
+        // A USB-serial adapter sends a short last packet after its latency timer.
+        QTest::newRow("block: a 45 ms adapter gap is not the end")
+            << kBlock << 100 << 0 << QList<Arrival>{{10, "AB"}, {55, "CD"}} << 2000 << Status::Done
+            << QByteArray("ABCD") << QByteArray();
         // The upload's block reply: 100-byte reads until one ends in LF.
         QTest::newRow("chunks: 100, 100 and 50 bytes, the last ending in LF")
             << kChunks << 4000 << 0
