@@ -279,12 +279,19 @@ DataText BuildTransientDataText(char *rx, std::size_t size, char *text, std::siz
     return t;
 }
 
+QString fileWithError(const QString &name, const QString &error)
+{
+    return error.isEmpty() ? name : name + QStringLiteral(" (") + error + QLatin1Char(')');
+}
+
 QStringList writeDataText(const DataText &t, const char *file, const char *copy)
 {
     QStringList failed;
-    for (const char *name : {file, copy})
-        if (!writeWholeFile(QString::fromLatin1(name), t.bytes))
-            failed << QString::fromLatin1(name);
+    for (const char *name : {file, copy}) {
+        QString error;
+        if (!writeWholeFile(QString::fromLatin1(name), t.bytes, &error))
+            failed << fileWithError(QString::fromLatin1(name), error);
+    }
     return failed;
 }
 

@@ -38,8 +38,11 @@ DataText BuildCurrentDataText(char *rx, std::size_t size, char *text, std::size_
 DataText BuildTransientDataText(char *rx, std::size_t size, char *text, std::size_t capacity);
 
 // Writes the result to both files in the current directory, each replaced as
-// a whole; returns the names of those that could not be written.
+// a whole; returns those that could not be written, each named with the
+// system's reason as fileWithError gives it.
 QStringList writeDataText(const DataText &t, const char *file, const char *copy);
+// "name (reason)", or the name alone without a reason.
+QString fileWithError(const QString &name, const QString &error);
 
 // "%1d%1d.%1d%1d.%1d%1d" of a day number and "%1d%1d:%1d%1d:%1d%1d" of
 // seconds since midnight.

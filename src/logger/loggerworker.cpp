@@ -250,8 +250,9 @@ void TMEMOForm::Timer2Timer()
 void TMEMOForm::writeRawFile(const QByteArray &raw)
 {
     EnterWorkDir();
-    if (!writeWholeFile(QStringLiteral("rq7cfg.tmp"), raw))
-        m_fileErrors << QStringLiteral("rq7cfg.tmp");
+    QString error;
+    if (!writeWholeFile(QStringLiteral("rq7cfg.tmp"), raw, &error))
+        m_fileErrors << fileWithError(QStringLiteral("rq7cfg.tmp"), error);
 }
 
 void TMEMOForm::handOff()

@@ -250,7 +250,11 @@ private slots:
         QVERIFY(QDir::setCurrent(dir.path()));
         QVERIFY(QDir(dir.path()).mkpath(blocked + "/x"));
         const DataText t = current("1 2 5 4890 3600 12.5 30 ");
-        QCOMPARE(writeDataText(t, "rq7cfg.tx2", "rq7cfg.tx4"), QStringList{blocked});
+        const QStringList failed = writeDataText(t, "rq7cfg.tx2", "rq7cfg.tx4");
+        QCOMPARE(failed.size(), 1);
+        // Named with the system's reason.
+        QVERIFY2(failed[0].startsWith(blocked + " (") && failed[0].endsWith(')') && failed[0].size() > blocked.size() + 3,
+                 qPrintable(failed[0]));
         QCOMPARE(rq7test::fileBytes(written), t.bytes);
     }
 

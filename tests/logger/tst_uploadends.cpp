@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace rq7;
@@ -266,10 +267,11 @@ private slots:
     void filesNotWritten_data()
     {
         QTest::addColumn<QStringList>("blocked"); // directories in their places
-        QTest::addColumn<QString>("named");
-        QTest::newRow("the copy") << QStringList{"rq7cfg.tx4"} << "rq7cfg.tx4";
+        QTest::addColumn<QString>("named"); // a pattern
+        // Each named with the system's reason in brackets.
+        QTest::newRow("the copy") << QStringList{"rq7cfg.tx4"} << "rq7cfg\\.tx4 \\([^)]+\\)";
         QTest::newRow("the raw file and the copy") << QStringList{"rq7cfg.tmp", "rq7cfg.tx4"}
-                                                   << "rq7cfg.tmp, rq7cfg.tx4";
+                                                   << "rq7cfg\\.tmp \\([^)]+\\), rq7cfg\\.tx4 \\([^)]+\\)";
     }
     void filesNotWritten()
     {
@@ -283,10 +285,12 @@ private slots:
         upload(2);
         run();
         QCOMPARE(prompt->asked.size(), 1);
-        QCOMPARE(prompt->asked[0].text,
-                 QString("These files could not be written in %1: %2. The uploaded table is shown; save it "
-                         "elsewhere with Save Txt.")
-                     .arg(QDir::toNativeSeparators(dir.path()), named));
+        const QString pattern = QRegularExpression::escape(
+                                    QString("These files could not be written in %1: ").arg(QDir::toNativeSeparators(dir.path())))
+                                + named
+                                + QRegularExpression::escape(". The uploaded table is shown; save it elsewhere with Save Txt.");
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(prompt->asked[0].text).hasMatch(),
+                 qPrintable(prompt->asked[0].text));
         QCOMPARE(fileBytes(file("rq7cfg.tx2")), currentTextOf(recordBlocks()));
         for (const QString &b : blocked)
             QVERIFY(QDir(dir.filePath(b)).removeRecursively());
