@@ -28,6 +28,25 @@ QString qtOptionName(const QString &arg)
     return eq >= 0 ? name.left(eq) : name;
 }
 
+// Qt names an unknown option without its dashes; the user is shown what
+// was typed ("--bogus", "-x").
+QString unknownOptionsText(const QStringList &arguments, const QStringList &names)
+{
+    QStringList typed;
+    for (const QString &name : names) {
+        QString shown = QStringLiteral("--") + name;
+        for (int i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
+            if (qtOptionName(arguments[i]) == name) {
+                shown = arguments[i].left(arguments[i].startsWith(QLatin1String("--")) ? 2 : 1) + name;
+                break;
+            }
+        }
+        typed << QLatin1Char('\'') + shown + QLatin1Char('\'');
+    }
+    return names.size() == 1 ? QStringLiteral("Unknown option %1.").arg(typed.first())
+                             : QStringLiteral("Unknown options: %1.").arg(typed.join(QStringLiteral(", ")));
+}
+
 const char kHelp[] =
     "Usage: rq7cfg [options]\n"
     "Companion program of the RQ7100 hydraulic analyser: live readings, menu\n"
@@ -94,8 +113,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         c.error = QStringLiteral("rq7cfg: %1\nTry 'rq7cfg --help' for the options.\n").arg(why);
         return c;
     };
-    if (!p.parse(withoutQtOptions(arguments)))
-        return fail(p.errorText());
+    const QStringList ours = withoutQtOptions(arguments);
+    if (!p.parse(ours))
+        return fail(p.unknownOptionNames().isEmpty() ? p.errorText() : unknownOptionsText(ours, p.unknownOptionNames()));
     if (p.isSet(help)) {
         c.run = false;
         c.output = QString::fromLatin1(kHelp);

@@ -7,6 +7,7 @@
 
 namespace rq7 {
 
+inline constexpr int kExitNormal = 0;      // Exit, or the main window closed, after a Yes
 inline constexpr int kExitWorkDir = 1;     // the working directory cannot be used
 inline constexpr int kExitCommandLine = 2; // an unknown option, a missing value, an argument
 

@@ -1,6 +1,7 @@
 #include "measure/mainwindow.h"
 
 #include "app/circle.h"
+#include "app/commandline.h"
 #include "app/hover.h"
 #include "app/messages.h"
 #include "app/plainwindow.h"
@@ -616,7 +617,7 @@ void TForm1::Exit1Click()
         w.RSForm->close();
     if (w.Form2)
         w.Form2->close();
-    endProcess(1);
+    endProcess(kExitNormal);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -632,7 +633,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     if (w.Form2)
         w.Form2->close();
     event->accept();
-    endProcess(1);
+    endProcess(kExitNormal);
 }
 
 void TForm1::COM2Click()

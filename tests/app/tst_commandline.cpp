@@ -95,8 +95,15 @@ private slots:
         QTest::newRow("--version") << QStringList{"--version"} << false << 0 << "" << false
                                    << "rq7cfg " RQ7_TEST_VERSION "\n";
         QTest::newRow("-v") << QStringList{"-v"} << false << 0 << "" << false << "rq7cfg " RQ7_TEST_VERSION;
+        // The option as typed, dashes and all.
         QTest::newRow("unknown option") << QStringList{"--bogus"} << false << 2 << "" << false
-                                        << "Unknown option 'bogus'";
+                                        << "Unknown option '--bogus'.";
+        QTest::newRow("unknown short option") << QStringList{"-x"} << false << 2 << "" << false
+                                              << "Unknown option '-x'.";
+        QTest::newRow("unknown option with a value") << QStringList{"--bogus=3"} << false << 2 << "" << false
+                                                     << "Unknown option '--bogus'.";
+        QTest::newRow("two unknown options") << QStringList{"-x", "--workdir", "/w", "--bogus"} << false << 2 << ""
+                                             << false << "Unknown options: '-x', '--bogus'.";
         QTest::newRow("an argument") << QStringList{"file.tx2"} << false << 2 << "" << false
                                      << "unexpected argument 'file.tx2'";
         QTest::newRow("--workdir without a value") << QStringList{"--workdir"} << false << 2 << "" << false
@@ -217,7 +224,7 @@ private slots:
         QTest::newRow("rq7cfg --version") << cfg << QStringList{"--version"} << 0
                                           << QByteArray("rq7cfg " RQ7_TEST_VERSION "\n") << QByteArray();
         QTest::newRow("rq7cfg unknown option") << cfg << QStringList{"--bogus"} << 2 << QByteArray()
-                                               << QByteArray("rq7cfg: Unknown option 'bogus'.");
+                                               << QByteArray("rq7cfg: Unknown option '--bogus'.");
         QTest::newRow("rq7cfg an argument") << cfg << QStringList{"x"} << 2 << QByteArray()
                                             << QByteArray("unexpected argument 'x'");
         QTest::newRow("rq7cfg missing workdir") << cfg << QStringList{"--workdir", "/nonexistent/rq7"} << 1

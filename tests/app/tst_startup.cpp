@@ -275,6 +275,37 @@ private slots:
         QCOMPARE(prompt->asked[0].icon, Icon::Critical);
         QCOMPARE(prompt->asked[1].text, QString("from a timer"));
     }
+
+    // Last: Exit and the close button end the run, and main returns what the
+    // event loop returns. 0, so a shell or script sees a normal end.
+    void exitEndsTheRunWithStatusZero_data()
+    {
+        QTest::addColumn<bool>("byCloseButton");
+        QTest::newRow("Exit") << false;
+        QTest::newRow("close button") << true;
+    }
+    void exitEndsTheRunWithStatusZero()
+    {
+        QFETCH(bool, byCloseButton);
+        TForm1 *f1 = windows().Form1;
+        f1->show();
+        QFile::remove("ini/rq7cfg1.pos");
+        prompt->answers = {Answer::Yes};
+        QTimer::singleShot(0, f1, [f1, byCloseButton] {
+            if (byCloseButton)
+                f1->close();
+            else
+                f1->Exit1Click();
+        });
+        // Nothing ended the loop: a code of our own instead of a hang.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [] { QCoreApplication::exit(7); });
+        guard.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(prompt->answers.isEmpty());
+        QVERIFY(QFile::exists("ini/rq7cfg1.pos")); // written before the end
+    }
 };
 
 int main(int argc, char **argv)

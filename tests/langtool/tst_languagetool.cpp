@@ -76,7 +76,7 @@ class TstLanguageTool : public QObject, DeviceFixture {
         prompt->answers = {Answer::Yes};
         windows().Form1->Exit1Click();
         TForm1::endProcess = endProcess;
-        QCOMPARE(ended, 1);
+        QCOMPARE(ended, 0);
     }
     // A silent device until the download gave up; then it answers again.
     void giveUpThenComeBack()

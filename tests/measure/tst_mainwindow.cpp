@@ -424,7 +424,7 @@ private slots:
         f1->move(0, 0);
         prompt->answers = {Answer::Yes};
         f1->Exit1Click();
-        QCOMPARE(exits, QList<int>{1});
+        QCOMPARE(exits, QList<int>{0});
         for (const auto &p : f1->exitPositionFiles(true)) {
             const QWidget *w = p.window;
             QCOMPARE(fileBytes(dir.path() + "/ini/" + p.file),
@@ -451,7 +451,7 @@ private slots:
         QDir().mkpath(dir.path() + "/ini");
         prompt->answers = {Answer::Yes};
         f1->Exit1Click();
-        QCOMPARE(exits, QList<int>{1});
+        QCOMPARE(exits, QList<int>{0});
         exits.clear();
         QCOMPARE(rs->height(), height);
         QCOMPARE(fileBytes(dir.path() + "/ini/rq7cfg2.pos").split(' ').value(2), QByteArray::number(height));
@@ -471,7 +471,7 @@ private slots:
         QFile::remove(dir.path() + "/ini/rq7cfg12.pos");
         prompt->answers = {Answer::Yes};
         f1->close();
-        QCOMPARE(exits, QList<int>{1});
+        QCOMPARE(exits, QList<int>{0});
         QVERIFY(QFile::exists(dir.path() + "/ini/rq7cfg1.pos"));
         QVERIFY(!QFile::exists(dir.path() + "/ini/rq7cfg12.pos")); // the tool writes its own
         exits.clear();
