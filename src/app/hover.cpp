@@ -18,6 +18,11 @@ void HoverGroup::addButton(QWidget *button, const QColor &normal, const QColor &
 
 void HoverGroup::paint(QWidget *button, bool hovered) const
 {
+    // A disabled button takes the palette's disabled text, so it does not look clickable.
+    if (!button->isEnabled()) {
+        button->setStyleSheet(QString());
+        return;
+    }
     const Colours &c = m_buttons[button];
     const QColor &colour = hovered ? c.hovered : c.normal;
     button->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
@@ -35,7 +40,12 @@ bool HoverGroup::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
     if (w && m_buttons.contains(w)) {
-        if (event->type() == QEvent::Enter || (event->type() == QEvent::MouseMove && !m_flagged.contains(w))) {
+        if (event->type() == QEvent::EnabledChange) {
+            m_flagged.removeAll(w);
+            paint(w, false);
+        } else if (!w->isEnabled()) {
+            // no hover colour on a disabled button
+        } else if (event->type() == QEvent::Enter || (event->type() == QEvent::MouseMove && !m_flagged.contains(w))) {
             paint(w, true);
             if (!m_flagged.contains(w))
                 m_flagged << w;

@@ -2,6 +2,7 @@
 // The look of the program's buttons: blue captions that turn red while the
 // mouse is over them, and blue again when the mouse moves over the
 // surrounding panel or window (which also brings the window to the front).
+// A disabled button shows the palette's disabled text and never turns red.
 #include <QColor>
 #include <QHash>
 #include <QList>

@@ -270,6 +270,7 @@ void ClockWrite::leave()
 void ClockWrite::start()
 {
     m_leaving = false;
+    m_confirmed = false;
     setState(ClockWriteState::Handshake);
     begin();
 }
@@ -280,6 +281,8 @@ void ClockWrite::step()
     if (t.TransferState > kClockLastState) {
         setState(ClockWriteState::Idle);
         finish();
+        if (m_confirmed)
+            emit clockSet(m_sent);
         return;
     }
     if (m_leaving) {
@@ -296,11 +299,14 @@ void ClockWrite::step()
         handshakeTo(std::uint32_t(ClockWriteState::SendTime));
         break;
     case ClockWriteState::SendTime: {
-        const QByteArray line = clockLine(clock()) + "\r\n";
-        if (request([line] { ComWriteLine(line); }, kClockReplyCut) == StepResult::Pending)
+        // The time is taken when the line goes out, so the one named is the one sent.
+        if (request([this] { m_sent = clock(); ComWriteLine(clockLine(m_sent) + "\r\n"); }, kClockReplyCut)
+            == StepResult::Pending)
             break;
-        if (replyHas("TIMRD"))
+        if (replyHas("TIMRD")) {
+            m_confirmed = true;
             setState(ClockWriteState::Leave);
+        }
         else
             leave();
         break;

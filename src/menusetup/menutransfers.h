@@ -143,6 +143,10 @@ public:
     // The computer's local time; tests set a fixed one.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
+signals:
+    // The finishing tick of a write the device confirmed: the time sent.
+    void clockSet(const QDateTime &time);
+
 protected:
     void step() override;
 
@@ -150,6 +154,8 @@ private:
     void setState(ClockWriteState s) { setWord(std::uint32_t(s)); }
     void leave() override;
     bool m_leaving = false;
+    QDateTime m_sent; // the time in the line that went out
+    bool m_confirmed = false;
 };
 
 } // namespace rq7

@@ -32,8 +32,8 @@
 
 namespace rq7 {
 
-std::function<void(const QString &)> TableWindow::openDocument = [](const QString &path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+std::function<bool(const QString &)> TableWindow::openDocument = [](const QString &path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 };
 
 namespace {
@@ -307,7 +307,11 @@ void TableWindow::ExcelClick()
         showFileError(name, error);
         return;
     }
-    openDocument(QFileInfo(name).absoluteFilePath());
+    const QString path = QFileInfo(name).absoluteFilePath();
+    // The file is there even so; the user must learn where to find it.
+    if (!openDocument(path))
+        prompt().message(Msg("ExcelNotOpened").arg(QDir::toNativeSeparators(path)), windowTitle(), Icon::Warning,
+                         Buttons::Ok);
 }
 
 void TableWindow::copyTable()

@@ -81,8 +81,9 @@ public:
     // Excel 0x200).
     int HoverMask() const;
 
-    // Opens a document with the desktop's program for it; tests replace it.
-    static std::function<void(const QString &path)> openDocument;
+    // Opens a document with the desktop's program for it; false when no
+    // program opened it. Tests replace it.
+    static std::function<bool(const QString &path)> openDocument;
 
     // Reads the text image into the table and refreshes everything.
     void parseImage(int typeCode, int rowCount);

@@ -349,6 +349,7 @@ private slots:
         QVERIFY(sim->requests().contains("G09:05:07**  24.05.13\r\n\r\n"));
         QVERIFY(!sim->interfaceMode());
         QVERIFY(prompt->asked.isEmpty());
+        QCOMPARE(page->Namedevice->text(), QString("Clock set to 09:05:07 24.05.2013"));
         QCOMPARE(clockLine(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))), QByteArray("G23:59:59**  31.12.99"));
         // Refused while another menu transfer runs.
         menu->Timer1->start();
@@ -356,6 +357,31 @@ private slots:
         windows().Form1->ButtonTimerWritexClick();
         QVERIFY(!menu->Timer3->isActive());
         menu->Timer1->stop();
+    }
+
+    // The time named is the one that went out, even when the clock moves
+    // on while the line waits for its reply.
+    void clockWriteNamesTheTimeSent()
+    {
+        int calls = 0;
+        TMENUForm::clock = [&calls] { return QDateTime(QDate(2026, 12, 13), QTime(14, 3, 27)).addSecs(calls++); };
+        windows().Form1->ButtonTimerWritexClick();
+        run(menu->Timer3, &TMENUForm::Timer3Timer);
+        QCOMPARE(sim->clockLine(), QByteArray("G14:03:27**  13.12.26"));
+        QCOMPARE(page->Namedevice->text(), QString("Clock set to 14:03:27 13.12.2026"));
+        TMENUForm::clock = [] { return QDateTime(QDate(2013, 5, 24), QTime(9, 5, 7)); };
+    }
+
+    // A device that does not confirm the time: nothing claims it was set.
+    void clockWriteRefused()
+    {
+        sim->setReplyOverride(replyTo("G", "NO\r\n"));
+        windows().Form1->ButtonTimerWritexClick();
+        run(menu->Timer3, &TMENUForm::Timer3Timer);
+        sim->setReplyOverride(nullptr);
+        QVERIFY(page->ButtonTimerWrite->isEnabled());
+        QCOMPARE(page->Namedevice->text(), QString("RQ7100"));
+        QVERIFY(!sim->interfaceMode());
     }
 
     void handshakes()

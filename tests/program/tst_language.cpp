@@ -344,7 +344,7 @@ private slots:
         QTest::newRow("TAB, CR LF") << fx.bytes(false, "\r\n");
         QTest::newRow("two lines, LF") << fx.bytes(true, "\n");
         QTest::newRow("two lines, CR alone") << fx.bytes(true, "\r");
-        QTest::newRow("blank and control lines") << fx.bytes(true, "\r\n\r\n\x01\x1f\t\r\n\r\n\r\n");
+        QTest::newRow("blank and control lines") << fx.bytes(true, "\r\n\r\n\x01\x1f\t\r\n\r\n");
         QByteArray mixed = fx.bytes(false, "\n");
         mixed.replace("\tZwei 4.", "\n\n\n\nZwei 4.");
         QTest::newRow("section 4 on two lines, the rest on one") << mixed;
@@ -352,6 +352,7 @@ private slots:
     void layoutsReadAlike()
     {
         QFETCH(QByteArray, bytes);
+        QVERIFY2(bytes.size() <= kLanguageFileMax, "the layout must fit in the bytes that are read");
         putLanguageFile(bytes);
         chooseLanguage("1");
         ApplyLanguage(1);

@@ -107,7 +107,7 @@ private slots:
         QDir(dir.path()).mkdir("ini");
         w = windows().TABLE2Form;
         chart = windows().GForm2;
-        TTABLE2Form::openDocument = [](const QString &) {};
+        TTABLE2Form::openDocument = [](const QString &) { return true; };
     }
     void init()
     {

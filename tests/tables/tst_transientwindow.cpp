@@ -55,7 +55,10 @@ private slots:
         QVERIFY(setUpWindowSet());
         w = windows().TABLE1Form;
         chart = windows().GForm1;
-        TTABLE1Form::openDocument = [this](const QString &p) { opened << p; };
+        TTABLE1Form::openDocument = [this](const QString &p) {
+            opened << p;
+            return true;
+        };
     }
     void init()
     {
@@ -237,6 +240,23 @@ private slots:
         QVERIFY(prompt->asked.isEmpty()); // replaced without asking
         QCOMPARE(fileBytes(dir.path() + "/Default.xls"), w->image());
         QCOMPARE(opened, QStringList{QFileInfo(dir.path() + "/Default.xls").absoluteFilePath()});
+    }
+
+    // No program for .xls: the user is told where the file was written.
+    void saveToExcelWithNothingToOpenIt()
+    {
+        putFile("in.tx1", kFile);
+        openFile("in.tx1");
+        const auto opener = TTABLE1Form::openDocument;
+        TTABLE1Form::openDocument = [](const QString &) { return false; };
+        w->ExcelClick();
+        TTABLE1Form::openDocument = opener;
+        const QString path = QFileInfo(dir.path() + "/Default.xls").absoluteFilePath();
+        QCOMPARE(fileBytes(path), w->image());
+        QCOMPARE(prompt->asked.size(), 1);
+        QVERIFY2(prompt->asked[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(prompt->asked[0].text));
+        QCOMPARE(prompt->asked[0].icon, Icon::Warning);
+        QCOMPARE(prompt->asked[0].buttons, Buttons::Ok);
     }
 
     void euAndUs()

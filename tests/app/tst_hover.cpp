@@ -1,0 +1,111 @@
+// The hover colours of the program's buttons, read from what is drawn.
+#include "app/hover.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QtTest>
+
+using namespace rq7;
+
+namespace {
+
+// Pixels drawn clearly in one pure colour (the caption's glyphs).
+int pixelsOf(QWidget *w, const QColor &colour)
+{
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) < 60 && qAbs(c.green() - colour.green()) < 60
+                && qAbs(c.blue() - colour.blue()) < 60)
+                ++n;
+        }
+    return n;
+}
+
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+} // namespace
+
+class TstHover : public QObject {
+    Q_OBJECT
+    QWidget *window = nullptr;
+    QPushButton *button = nullptr;
+    HoverGroup *group = nullptr;
+
+    void enter()
+    {
+        QEvent e(QEvent::Enter);
+        QApplication::sendEvent(button, &e);
+    }
+
+private slots:
+    void init()
+    {
+        window = new QWidget;
+        auto *layout = new QVBoxLayout(window);
+        button = new QPushButton(QStringLiteral("WWWW MMMM"), window);
+        QFont f = button->font();
+        f.setPixelSize(24);
+        f.setBold(true);
+        button->setFont(f);
+        layout->addWidget(button);
+        group = new HoverGroup(window, false);
+        group->addButton(button);
+        window->show();
+    }
+    void cleanup() { delete window; }
+
+    void enabledButtonIsBlueThenRed()
+    {
+        QVERIFY(pixelsOf(button, kBlue) > 0);
+        enter();
+        QVERIFY(group->isFlagged(button));
+        QVERIFY(pixelsOf(button, kRed) > 0);
+        QCOMPARE(pixelsOf(button, kBlue), 0);
+    }
+
+    // A transfer disables its button while the mouse is still over it.
+    void disabledButtonLooksDisabled_data()
+    {
+        QTest::addColumn<bool>("hoveredFirst");
+        QTest::newRow("blue") << false;
+        QTest::newRow("red, under the mouse") << true;
+    }
+    void disabledButtonLooksDisabled()
+    {
+        QFETCH(bool, hoveredFirst);
+        if (hoveredFirst)
+            enter();
+        button->setEnabled(false);
+        QCOMPARE(pixelsOf(button, kBlue), 0);
+        QCOMPARE(pixelsOf(button, kRed), 0);
+        QVERIFY(!group->isFlagged(button));
+        enter(); // the mouse over a disabled button changes nothing
+        QVERIFY(!group->isFlagged(button));
+        QCOMPARE(pixelsOf(button, kRed), 0);
+
+        button->setEnabled(true);
+        QVERIFY(pixelsOf(button, kBlue) > 0);
+        QCOMPARE(pixelsOf(button, kRed), 0);
+        enter();
+        QVERIFY(pixelsOf(button, kRed) > 0);
+    }
+
+    // Disabling the panel around it disables the button as well.
+    void disabledWithItsWindow()
+    {
+        window->setEnabled(false);
+        QCOMPARE(pixelsOf(button, kBlue), 0);
+        window->setEnabled(true);
+        QVERIFY(pixelsOf(button, kBlue) > 0);
+    }
+};
+
+QTEST_MAIN(TstHover)
+#include "tst_hover.moc"
