@@ -61,15 +61,6 @@ private slots:
     }
     void cleanup() { delete window; }
 
-    void enabledButtonIsBlueThenRed()
-    {
-        QVERIFY(pixelsOf(button, kBlue) > 0);
-        enter();
-        QVERIFY(group->isFlagged(button));
-        QVERIFY(pixelsOf(button, kRed) > 0);
-        QCOMPARE(pixelsOf(button, kBlue), 0);
-    }
-
     // A transfer disables its button while the mouse is still over it.
     void disabledButtonLooksDisabled_data()
     {

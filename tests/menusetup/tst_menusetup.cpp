@@ -360,20 +360,9 @@ private slots:
     }
 
     // The time named is the one that went out, even when the clock moves
-    // on while the line waits for its reply.
+    // on while the line waits for its reply; a device that does not confirm
+    // it gets no such claim.
     void clockWriteNamesTheTimeSent()
-    {
-        int calls = 0;
-        TMENUForm::clock = [&calls] { return QDateTime(QDate(2026, 12, 13), QTime(14, 3, 27)).addSecs(calls++); };
-        windows().Form1->ButtonTimerWritexClick();
-        run(menu->Timer3, &TMENUForm::Timer3Timer);
-        QCOMPARE(sim->clockLine(), QByteArray("G14:03:27**  13.12.26"));
-        QCOMPARE(page->Namedevice->text(), QString("Clock set to 14:03:27 13.12.2026"));
-        TMENUForm::clock = [] { return QDateTime(QDate(2013, 5, 24), QTime(9, 5, 7)); };
-    }
-
-    // A device that does not confirm the time: nothing claims it was set.
-    void clockWriteRefused()
     {
         sim->setReplyOverride(replyTo("G", "NO\r\n"));
         windows().Form1->ButtonTimerWritexClick();
@@ -382,6 +371,14 @@ private slots:
         QVERIFY(page->ButtonTimerWrite->isEnabled());
         QCOMPARE(page->Namedevice->text(), QString("RQ7100"));
         QVERIFY(!sim->interfaceMode());
+
+        int calls = 0;
+        TMENUForm::clock = [&calls] { return QDateTime(QDate(2026, 12, 13), QTime(14, 3, 27)).addSecs(calls++); };
+        windows().Form1->ButtonTimerWritexClick();
+        run(menu->Timer3, &TMENUForm::Timer3Timer);
+        TMENUForm::clock = [] { return QDateTime(QDate(2013, 5, 24), QTime(9, 5, 7)); };
+        QCOMPARE(sim->clockLine(), QByteArray("G14:03:27**  13.12.26"));
+        QCOMPARE(page->Namedevice->text(), QString("Clock set to 14:03:27 13.12.2026"));
     }
 
     void handshakes()
