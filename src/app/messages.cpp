@@ -55,7 +55,7 @@ const MessageLabel kAdded[] = {
      "These files could not be written in %1: %2. The uploaded table is shown; save it elsewhere with Save Txt."},
     {"UploadAbandoned", "Upload abandoned"},
     {"ExcelNotOpened", "%1 was written, but no program opened it."},
-    {"ClockSet", "Clock set to %1 %2"},
+    {"ClockSet", "RQ7100 clock set to %1 %2"},
 };
 static_assert(int(std::size(kAdded)) == kProgramMessageCount, "section 12 has one entry per added text");
 constexpr int kCount = kDesignCount + kProgramMessageCount;

@@ -69,7 +69,8 @@ TMENUForm::TMENUForm()
     });
     connect(m_write, &MenuWrite::acknowledged, this,
             [] { prompt().message(Msg("Msg4"), Msg("Msg5"), Icon::Information, Buttons::Ok); });
-    // Nothing else tells the user the device took the time.
+    // Nothing else tells the user the device took the time. The label keeps
+    // naming the device as where the shown set came from.
     connect(m_clock, &ClockWrite::clockSet, this, [this](const QDateTime &t) {
         page()->Namedevice->setText(
             Msg("ClockSet").arg(t.toString(QStringLiteral("HH:mm:ss")), t.toString(QStringLiteral("dd.MM.yyyy"))));

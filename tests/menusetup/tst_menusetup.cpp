@@ -349,7 +349,7 @@ private slots:
         QVERIFY(sim->requests().contains("G09:05:07**  24.05.13\r\n\r\n"));
         QVERIFY(!sim->interfaceMode());
         QVERIFY(prompt->asked.isEmpty());
-        QCOMPARE(page->Namedevice->text(), QString("Clock set to 09:05:07 24.05.2013"));
+        QCOMPARE(page->Namedevice->text(), QString("RQ7100 clock set to 09:05:07 24.05.2013"));
         QCOMPARE(clockLine(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))), QByteArray("G23:59:59**  31.12.99"));
         // Refused while another menu transfer runs.
         menu->Timer1->start();
@@ -378,7 +378,7 @@ private slots:
         run(menu->Timer3, &TMENUForm::Timer3Timer);
         TMENUForm::clock = [] { return QDateTime(QDate(2013, 5, 24), QTime(9, 5, 7)); };
         QCOMPARE(sim->clockLine(), QByteArray("G14:03:27**  13.12.26"));
-        QCOMPARE(page->Namedevice->text(), QString("Clock set to 14:03:27 13.12.2026"));
+        QCOMPARE(page->Namedevice->text(), QString("RQ7100 clock set to 14:03:27 13.12.2026"));
     }
 
     void handshakes()
