@@ -69,10 +69,11 @@ QLineEdit *numberRow(QGroupBox *g, const char *label, const QString &caption, co
 {
     auto *l = new QLabel(caption, g);
     l->setObjectName(QString::fromLatin1(label));
-    l->setGeometry(10, y, 120, 24);
+    // Room for the longest caption of both languages ("DSKALA DURCHFLUSS").
+    l->setGeometry(10, y, 145, 24);
     auto *e = new QLineEdit(g);
     e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(135, y, 120, 24);
+    e->setGeometry(160, y, 105, 24);
     l->setBuddy(e);
     return e;
 }
