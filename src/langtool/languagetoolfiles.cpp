@@ -7,7 +7,7 @@
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
 #include "langtool/languagetable.h"
-#include "tables/transienttable.h" // normalizedLineBreaks
+#include "tables/tabletext.h" // normalizedLineBreaks
 
 #include <QApplication>
 #include <QClipboard>
