@@ -11,7 +11,7 @@
 
 namespace rq7 {
 
-inline constexpr qsizetype kLanguageFileMax = 10000; // bytes of a language file that are read
+inline constexpr qsizetype kLanguageFileMax = 16384; // bytes of a language file that are read
 // Eleven sections of window texts, then section 12 with the texts the
 // program adds (a file without it keeps their English defaults).
 inline constexpr int kLanguageSections = 12;

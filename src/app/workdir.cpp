@@ -1,4 +1,5 @@
 #include "app/workdir.h"
+#include "app/messages.h"
 
 #include "app/prompt.h"
 
@@ -45,7 +46,7 @@ bool EnterWorkSubdir(const QString &sub)
     if (created)
         QDir::setCurrent(internal);
     else
-        prompt().message(QStringLiteral("Path ") + path + QStringLiteral(" Error"), QStringLiteral("Warning"),
+        prompt().message(Msg("PathError").arg(path), Msg("WarningCaption"),
                          Icon::Warning, Buttons::Ok);
     return false;
 }

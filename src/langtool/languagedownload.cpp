@@ -1,4 +1,5 @@
 #include "langtool/languagedownload.h"
+#include "app/messages.h"
 
 #include "link/comlink.h"
 
@@ -112,7 +113,7 @@ bool LanguageDownload::act()
         return true;
     }
     case DownloadState::Open:
-        emit status(QStringLiteral("Table transfer >"));
+        emit status(Msg("TableSend"));
         emit detail(QStringLiteral("A\r\n"));
         ComWriteLine("A\r\n");
         m_state = DownloadState::OpenReply;
@@ -123,7 +124,7 @@ bool LanguageDownload::act()
             return false;
         if (s == ReplyReader::Status::Silent)
             return true;
-        emit status(QStringLiteral("Table transfer <"));
+        emit status(Msg("TableEcho"));
         if (m_reader.bytes().left(10).contains("ASCI")) {
             m_row = 0;
             m_state = DownloadState::Row;
@@ -137,7 +138,7 @@ bool LanguageDownload::act()
         m_lineLength = line.size();
         m_total += m_lineLength;
         ComWriteLine(line);
-        emit status(QStringLiteral("Table transfer >> "));
+        emit status(Msg("TableSendMore") + QLatin1Char(' '));
         emit detail(QString::fromLatin1(line.mid(1)));
         m_state = DownloadState::RowReply;
         return true;
@@ -161,7 +162,7 @@ bool LanguageDownload::act()
         return true;
     }
     case DownloadState::Read:
-        emit status(QStringLiteral("Transfer Read"));
+        emit status(Msg("TransferRead"));
         send('C');
         m_state = DownloadState::ReadReply;
         return true;
@@ -190,7 +191,7 @@ bool LanguageDownload::act()
         if (s == ReplyReader::Status::Silent)
             return true;
         const QByteArray r = m_reader.bytes().left(12);
-        emit status(r.startsWith("MEAS") ? QStringLiteral("O.K.") : QStringLiteral("Bad End"));
+        emit status(r.startsWith("MEAS") ? QStringLiteral("O.K.") : Msg("BadEnd"));
         emit detail(QString::number(m_total));
         m_state = DownloadState::Stopped;
         finish();

@@ -1,4 +1,5 @@
 #include "langtool/languagetable.h"
+#include "app/messages.h"
 
 #include <algorithm>
 #include <limits>
@@ -114,7 +115,7 @@ QByteArray buildTableText(const LanguageGrid &g)
 
 QString eepromStatusText(qint64 byteCount)
 {
-    return QStringLiteral("Target EEprom:") + QString::number(byteCount) + QStringLiteral(" bytes");
+    return Msg("TargetEeprom").arg(byteCount);
 }
 
 QString parseTableText(LanguageGrid &g, const QByteArray &text)

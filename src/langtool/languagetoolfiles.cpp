@@ -1,6 +1,7 @@
 // The language tool's File and Edit actions: the table as text in files and
 // on the clipboard, and the import of a C source's "##" entries.
 #include "langtool/languagetoolwindow.h"
+#include "app/messages.h"
 
 #include "app/circle.h"
 #include "app/helpers.h"
@@ -31,7 +32,7 @@ void TForm2::New1Click()
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c < 5; ++c)
             TBS->setItem(r, c, new QTableWidgetItem);
-    Label3->setText(QStringLiteral("Target EEprom:0 bytes"));
+    Label3->setText(eepromStatusText(0));
 }
 
 void TForm2::readText(const QByteArray &bytes)
@@ -50,8 +51,8 @@ void TForm2::readText(const QByteArray &bytes)
 void TForm2::Read1Click()
 {
     const QString path = prompt().chooseFile(
-        fileRequest(false, QStringLiteral("Read File"),
-                    QStringLiteral("Txt files (*.txt)|*.txt|Source files (*.c)|*.c|All files (*.*)|*.*"),
+        fileRequest(false, Msg("ReadFileTitle"),
+                    Msg("LanguageFilter"),
                     QStringLiteral("txt"), QStringLiteral("*.txt")));
     if (path.isEmpty())
         return;
@@ -90,14 +91,14 @@ void TForm2::Read1Click()
         prompt().message(QDir::toNativeSeparators(path) + '\n' + error, windowTitle(), Icon::Critical, Buttons::Ok);
         return;
     }
-    prompt().message(QDir::toNativeSeparators(path), QStringLiteral("Source modify"), Icon::None, Buttons::Ok);
+    prompt().message(QDir::toNativeSeparators(path), Msg("SourceModify"), Icon::None, Buttons::Ok);
 }
 
 void TForm2::Save1Click()
 {
     FileRequest r;
     r.save = true;
-    r.title = QStringLiteral("Save File");
+    r.title = Msg("SaveFileTitle");
     r.defaultSuffix = QStringLiteral("txt");
     r.filter = QStringLiteral("*.txt");
     r.initialName = QStringLiteral("*.txt");

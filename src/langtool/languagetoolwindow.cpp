@@ -1,4 +1,5 @@
 #include "langtool/languagetoolwindow.h"
+#include "app/messages.h"
 
 #include "app/circle.h"
 #include "app/helpers.h"
@@ -185,7 +186,7 @@ TForm2::TForm2()
         ME->show();
     });
     connect(download, &LanguageDownload::echoTimeOut, this,
-            [] { prompt().message(QStringLiteral("Echo Time Out"), QStringLiteral("Transfer Error"), Icon::None, Buttons::Ok); });
+            [] { prompt().message(Msg("EchoTimeOut"), Msg("TransferError"), Icon::None, Buttons::Ok); });
     connect(&link(), &ComLink::echoChanged, this, [this] { showLamp(); });
 
     LoadWindowPos(QStringLiteral("rq7cfg12.pos"), this);
@@ -343,7 +344,7 @@ void TForm2::Download1Click()
     if (!ComHandle())
         ComOpen();
     if (!ComHandle()) {
-        prompt().message(QStringLiteral("Bad COM selection"), QStringLiteral("Transfer Error"), Icon::None, Buttons::Ok);
+        prompt().message(Msg("BadComSelection"), Msg("TransferError"), Icon::None, Buttons::Ok);
         return;
     }
     if (text(2, 1).isEmpty())

@@ -1,4 +1,5 @@
 #include "link/portaccess.h"
+#include "app/messages.h"
 
 #include <QSerialPort>
 #include <cerrno>
@@ -58,7 +59,7 @@ PortRefusal classifyOpenFailure(const QString &path, int error, const QString &e
     r.path = path;
     if (!file.exists || error == QSerialPort::DeviceNotFoundError) {
         r.fault = PortFault::Absent;
-        r.reason = QStringLiteral("no such device: %1").arg(path);
+        r.reason = Msg("PortMissing").arg(path);
         return r;
     }
     // The lock is taken before the device is opened, so a port both held and
@@ -69,18 +70,18 @@ PortRefusal classifyOpenFailure(const QString &path, int error, const QString &e
         r.fault = PortFault::NoPermission;
         if (file.groupMayReadWrite && !file.groupIsRoot)
             r.group = file.group;
-        r.reason = QStringLiteral("no permission: %1 (group %2)").arg(path, file.group);
+        r.reason = Msg("PortNoRights").arg(path, file.group);
         return r;
     }
     // Qt's lock file, or EBUSY. (Qt also says PermissionError when it finds
     // no writable lock directory, but /tmp always is.)
     if (error == QSerialPort::PermissionError) {
         r.fault = PortFault::Held;
-        r.reason = QStringLiteral("held by another program: %1").arg(path);
+        r.reason = Msg("PortBusy").arg(path);
         return r;
     }
     r.fault = PortFault::Other;
-    r.reason = QStringLiteral("cannot open: %1 (%2)").arg(path, errorString);
+    r.reason = Msg("PortCannotOpen").arg(path, errorString);
     return r;
 }
 
@@ -93,17 +94,25 @@ int hintEntry(const PortRefusal *entries, int count)
     return 0;
 }
 
+namespace {
+// The name to put in the copyable command; a placeholder where none is known.
+QString loginName()
+{
+    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    return user.isEmpty() ? QStringLiteral("$USER") : user;
+}
+} // namespace
+
 QString refusalHint(int entry, const PortRefusal &r)
 {
     // The path leads, so a short one is not broken at a slash by the wrapping.
     switch (r.fault) {
     case PortFault::NoPermission:
         if (!r.group.isEmpty())
-            return QStringLiteral("No permission for %1: join group %2 (sudo adduser $USER %2), then log in again.")
-                .arg(r.path, r.group);
-        return QStringLiteral("No permission for %1: ask the administrator for access.").arg(r.path);
+            return Msg("PortNoPermissionGroup").arg(r.path, r.group, loginName());
+        return Msg("PortNoPermission").arg(r.path);
     case PortFault::Held:
-        return QStringLiteral("%1 (COM\u00a0%2) is held by another program: close it, then Find COM.").arg(r.path, QString::number(entry));
+        return Msg("PortHeld").arg(r.path, QString::number(entry));
     default:
         return {};
     }

@@ -1,4 +1,5 @@
 #include "logger/directory.h"
+#include "app/messages.h"
 
 #include "app/helpers.h"
 #include "logger/datatexts.h"
@@ -12,8 +13,8 @@ namespace rq7 {
 QString recordItemText(int i)
 {
     if (i < kTransientEntries)
-        return QStringLiteral("Transient %1").arg(i + 1);
-    return QStringLiteral("Record %1").arg(i - 1);
+        return Msg("TransientItem").arg(i + 1);
+    return Msg("RecordItem").arg(i - 1);
 }
 
 int tableNumber(int i) { return i < kTransientEntries ? i + 1 : i + 19; }

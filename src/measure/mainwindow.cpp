@@ -21,6 +21,7 @@
 #include "measure/measurementpoll.h"
 #include "menusetup/menupage.h"
 #include "menusetup/menuworker.h"
+#include "logger/directory.h"
 #include "logger/loggerworker.h"
 #include "tables/transienttablewindow.h"
 #include "tables/currenttablewindow.h"
@@ -394,10 +395,8 @@ void TForm1::buildLoggerTab()
     Record = new QListWidget(XPanel3);
     Record->setObjectName(QStringLiteral("Record"));
     Record->setAccessibleDescription(QStringLiteral("recordings on the device"));
-    Record->addItem(QStringLiteral("Transient 1"));
-    Record->addItem(QStringLiteral("Transient 2"));
-    for (int i = 1; i <= 224; ++i)
-        Record->addItem(QStringLiteral("Record %1").arg(i));
+    for (int i = 0; i < kListEntries; ++i)
+        Record->addItem(recordItemText(i));
     Record->setGeometry(10, 54, 150, 400);
     Record->setCurrentRow(0);
     recordLabel->setBuddy(Record);

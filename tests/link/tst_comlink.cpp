@@ -478,14 +478,14 @@ private slots:
         QTest::newRow("none refused") << QStringList{"5:absent", "9:other"} << "";
         QTest::newRow("permission, group to join")
             << QStringList{"33:permission:dialout"}
-            << "No permission for /dev/x33: join group dialout (sudo adduser $USER dialout), then log in again.";
+            << "No permission for /dev/x33: join group dialout (sudo adduser tech dialout), then log in again.";
         QTest::newRow("permission, owner only")
             << QStringList{"33:permission"} << "No permission for /dev/x33: ask the administrator for access.";
         QTest::newRow("held") << QStringList{"40:held", "2:absent"}
                               << "/dev/x40 (COM\u00a040) is held by another program: close it, then Find COM.";
         QTest::newRow("permission before held")
             << QStringList{"60:held", "33:permission:dialout", "1:permission:dialout"}
-            << "No permission for /dev/x33: join group dialout (sudo adduser $USER dialout), then log in again.";
+            << "No permission for /dev/x33: join group dialout (sudo adduser tech dialout), then log in again.";
         QTest::newRow("the search's first of two held") << QStringList{"3:held", "70:held"}
                                                         << "/dev/x70 (COM\u00a070) is held by another program: close it, then Find COM.";
         QTest::newRow("OFF is never named") << QStringList{"0:held"} << "";
@@ -533,6 +533,7 @@ int main(int argc, char **argv)
     if (argc == 3 && qstrcmp(argv[1], "--hold") == 0)
         return holdAsChild(argc, argv);
     rq7test::installStrictMessages();
+    qputenv("USER", "tech"); // the name the permission hint puts in its command
     QCoreApplication app(argc, argv);
     TstComLink t;
     return rq7test::execStrict(&t, argc, argv);

@@ -402,7 +402,7 @@ private slots:
         } else {
             QCOMPARE(run.values.value("tooltip"), "no permission: " + refused.slavePath() + " (group " + group + ")");
             QCOMPARE(run.values.value("hint"), "No permission for " + refused.slavePath() + ": join group " + group
-                         + " (sudo adduser $USER " + group + "), then log in again.");
+                         + " (sudo adduser tech " + group + "), then log in again.");
         }
         QCOMPARE(run.values.value("foundLater"), QString("yes"));
         QCOMPARE(run.values.value("shownLater"), QString("no"));
@@ -433,6 +433,7 @@ int main(int argc, char **argv)
     if (argc == 3 && qstrcmp(argv[1], "--search-as-child") == 0)
         return searchAsChild(argc, argv);
     rq7test::installStrictMessages();
+    qputenv("USER", "tech"); // the name the permission hint puts in its command
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TstComWindow t;

@@ -385,14 +385,14 @@ private slots:
         const Fixture fx;
         QByteArray bytes = fx.bytes();
         const int at = bytes.indexOf("$$ section 11");
-        QVERIFY(at > 0 && at < 10000);
-        bytes.insert(at, QByteArray(10000 - at, '\n'));
+        QVERIFY(at > 0 && at < kLanguageFileMax);
+        bytes.insert(at, QByteArray(kLanguageFileMax - at, '\n'));
         putLanguageFile(bytes);
         chooseLanguage("0");
         ApplyLanguage(1);
         checkAll(fx.expected(false, 10));
         // The same file just shorter than the limit reads section 11 too.
-        bytes.remove(at, 10000 - at);
+        bytes.remove(at, kLanguageFileMax - at);
         bytes.insert(at, QByteArray(200, '\n'));
         putLanguageFile(bytes);
         ApplyLanguage(1);
