@@ -84,6 +84,8 @@ const MessageLabel kAdded[] = {
     {"ReadFileTitle", "Read File"},
     {"SaveFileTitle", "Save File"},
     {"LanguageFilter", "Txt files (*.txt)|*.txt|Source files (*.c)|*.c|All files (*.*)|*.*"},
+    {"ChartZoomHint", "Drag across the chart to zoom in; a double click shows the whole recording."},
+    {"ChartZoomedHint", "Zoomed in: drag again to zoom further; a double click shows the whole recording."},
 };
 static_assert(int(std::size(kAdded)) == kProgramMessageCount, "section 12 has one entry per added text");
 constexpr int kCount = kDesignCount + kProgramMessageCount;
