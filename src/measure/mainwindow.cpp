@@ -164,6 +164,7 @@ TForm1::TForm1()
     // Creation.
     Panel[4]->hide();
     Tabs->setCurrentIndex(0);
+    move(0, 0); // the first start, with no position file: top left
     LayoutMainWindow();
     LoadWindowPos(QStringLiteral("rq7cfg1.pos"), this);
     resetDisplayWidths();
@@ -473,8 +474,8 @@ int TForm1::selectedTab() const { return Tabs->currentIndex(); }
 void TForm1::LayoutMainWindow()
 {
     const bool first = selectedTab() == 0;
-    move(0, 0);
     resize(955, first ? 510 : 710);
+    keepOnScreen(this); // where the user put it, unless the new height hangs off
     TabControl1->setGeometry(10, 30, 930, first ? 420 : 620);
     XPanel1->setGeometry(10, 30, 900, 335);
     XPanel2->setGeometry(10, 30, 900, 560);

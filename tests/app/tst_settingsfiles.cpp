@@ -2,6 +2,7 @@
 #include "app/settingsfiles.h"
 #include "app/windowpos.h"
 #include "app/workdir.h"
+#include "support/offscreenscreens.h"
 #include "support/scriptedprompt.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
@@ -73,6 +74,8 @@ private slots:
         QWidget w;
         w.move(18, 69);
         w.resize(1036, 757);
+        w.show(); // a window never shown keeps its file
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         SaveWindowPos("rq7cfg1.pos", &w); // first use creates "ini" and skips
         QVERIFY(!QFile::exists(root + "/ini/rq7cfg1.pos"));
         SaveWindowPos("rq7cfg1.pos", &w);
@@ -188,6 +191,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    rq7test::OffscreenScreens screens({QRect(0, 0, 1280, 1024)}); // room for the 1036 by 757 window
     rq7test::installStrictMessages();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -422,6 +422,12 @@ private slots:
         QDir(dir.path() + "/ini").removeRecursively();
         QDir().mkpath(dir.path() + "/ini");
         f1->move(0, 0);
+        // Each window up once in the run, so each has a position to keep.
+        for (const auto &p : f1->exitPositionFiles(true)) {
+            p.window->show();
+            p.window->hide();
+        }
+        f1->show();
         prompt->answers = {Answer::Yes};
         f1->Exit1Click();
         QCOMPARE(exits, QList<int>{0});
