@@ -67,6 +67,10 @@ void setDisplayColours(QLabel *display, const QColor &text, const QColor &backgr
     display->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; }").arg(text.name(), background.name()));
 }
 
+const char *const kDisplayDescriptions[5] = {"channel 1 display, top left", "channel 2 display, bottom left",
+                                             "channel 3 display, top right", "channel 4 display, bottom right",
+                                             "large single channel display"};
+
 // The record directory: purple data rows 1 and 2 (transients), teal from
 // row 3 (records), yellow word-wrapped text; column 0 and the title row plain.
 class DirectoryDelegate : public QStyledItemDelegate {
@@ -168,8 +172,9 @@ TForm1::TForm1()
     LayoutMainWindow();
     LoadWindowPos(QStringLiteral("rq7cfg1.pos"), this);
     resetDisplayWidths();
-    for (QLabel *d : Display)
-        setDisplayColours(d, QColor(51, 51, 51), QColor(153, 204, 102));
+    m_liveText = QColor(51, 51, 51);
+    m_liveBackground = QColor(153, 204, 102);
+    showReadingAge(true);
     XPanel1->show();
     XPanel2->hide();
     XPanel3->hide();
@@ -185,6 +190,18 @@ TForm1::TForm1()
     });
     TRSForm::showTab = [this] { ShowTab(selectedTab()); };
     connect(Process, &QCheckBox::toggled, this, &TForm1::ProcessClick);
+    // A stopped poll or a lost port brings no new values: what the displays
+    // hold is old from that moment.
+    connect(poll, &Exchange::runningChanged, this, [this](bool running) {
+        if (!running)
+            m_readingAge.interrupt();
+        showReadingAge();
+    });
+    connect(&link(), &ComLink::portLost, this, [this] {
+        m_readingAge.interrupt();
+        showReadingAge();
+        ShowNoEcho();
+    });
 }
 
 QAction *TForm1::addEntry(QMenu *m, const char *name, const QString &caption)
@@ -289,9 +306,6 @@ void TForm1::buildMenu()
 
 void TForm1::buildMeasurementTab()
 {
-    static const char *descriptions[5] = {"channel 1 display, top left", "channel 2 display, bottom left",
-                                          "channel 3 display, top right", "channel 4 display, bottom right",
-                                          "large single channel display"};
     static const int numbers[5] = {1, 2, 3, 4, 10};
     for (int i = 0; i < 5; ++i) {
         const int n = numbers[i];
@@ -311,7 +325,7 @@ void TForm1::buildMeasurementTab()
             QStringLiteral("QFrame#Shape%1 { border: 2px solid gray; border-radius: 12px; background: transparent; }").arg(n));
         Display[i] = new QLabel(large ? QStringLiteral("--  --  --  ") : QStringLiteral(" --  --  --  -- "), Panel[i]);
         Display[i]->setObjectName(QStringLiteral("Display%1").arg(n));
-        Display[i]->setAccessibleDescription(QString::fromLatin1(descriptions[i]));
+        Display[i]->setAccessibleDescription(QString::fromLatin1(kDisplayDescriptions[i]));
         QFont df(QStringLiteral("Arial"));
         df.setBold(true);
         df.setPixelSize(large ? 187 : 67);
@@ -542,7 +556,11 @@ void TForm1::ProcessClick()
     poll->run(Process->isChecked());
 }
 
-void TForm1::Timer1Timer() { poll->tick(); }
+void TForm1::Timer1Timer()
+{
+    poll->tick();
+    showReadingAge();
+}
 
 void TForm1::startPoll()
 {
@@ -567,13 +585,35 @@ void TForm1::showFrame(const QByteArray &reply)
             Nameprocess[i]->setText(v.panel[k].label);
         Display[i]->resize(Shape[i]->width() - (four ? 20 : 40), Display[i]->height());
     }
+    m_readingAge.frameShown(link().now(), QTime::currentTime());
+    showReadingAge();
+}
+
+void TForm1::showReadingAge(bool force)
+{
+    const qint64 now = link().now();
+    const bool old = m_readingAge.isOld(now);
+    const QString hint = m_readingAge.hint(now);
+    // Style sheets are dear to apply: only when something changed.
+    if (!force && old == m_displaysOld && hint == m_displayHint)
+        return;
+    m_displaysOld = old;
+    m_displayHint = hint;
+    const int grey = dimmedGrey(m_liveBackground.red(), m_liveBackground.green(), m_liveBackground.blue());
+    const QColor text = old ? QColor(grey, grey, grey) : m_liveText;
+    for (int i = 0; i < 5; ++i) {
+        setDisplayColours(Display[i], text, m_liveBackground);
+        Display[i]->setToolTip(hint);
+        Display[i]->setAccessibleDescription(old ? hint : QString::fromLatin1(kDisplayDescriptions[i]));
+    }
 }
 
 void TForm1::KontrastChange()
 {
     const DisplayColours c = contrastColours(Kontrast->value());
-    for (QLabel *d : Display)
-        setDisplayColours(d, c.text, c.background);
+    m_liveText = c.text;
+    m_liveBackground = c.background;
+    showReadingAge(true);
     resetDisplayWidths();
     writeContrast(Kontrast->value());
 }

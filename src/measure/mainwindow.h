@@ -1,6 +1,9 @@
 #pragma once
 // The main window: the Measurement, Menu setup and Datalogger tabs, the main
 // menu, the measurement poll, and the end of the program.
+#include "measure/readingage.h"
+
+#include <QColor>
 #include <QMainWindow>
 #include <functional>
 
@@ -132,6 +135,9 @@ private:
     void buildDirectoryGrid();
     void resetDisplayWidths();
     void showFrame(const QByteArray &reply);
+    // The displays' colours, tooltips and descriptions: live, or dimmed with
+    // the time of the last reading once it is old.
+    void showReadingAge(bool force = false);
     bool askExit();
     // The windows' position files, written at the end.
     void saveExitPositions(bool withLanguageTool);
@@ -142,6 +148,10 @@ private:
     QList<QAction *> m_actions;
     QList<QMenu *> m_menus;
     bool m_showingTab = false;
+    ReadingAge m_readingAge;
+    QColor m_liveText, m_liveBackground; // the displays' colours while current
+    bool m_displaysOld = false;
+    QString m_displayHint;
 };
 
 // The display colours for a contrast position 0..255.

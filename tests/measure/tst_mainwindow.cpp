@@ -348,6 +348,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(QColor, text);
         QFETCH(QColor, background);
+        pollOnce("UEYNO 1YNP 2YNT 3YNQ 4\r\n"); // a current reading: the live colours
         f1->Kontrast->setValue(position == 0 ? 1 : 0);
         f1->Kontrast->setValue(position);
         const DisplayColours c = contrastColours(position);
