@@ -1,7 +1,7 @@
 #include "app/printing.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
@@ -24,14 +24,33 @@ void DrawFrame(QPainter &p, int x1, int y1, int x2, int y2)
     p.drawPolyline(points, 5);
 }
 
-void setPageFont(QPainter &p, int pixels)
+QFont pageFont(int pixels)
 {
+    pixels = std::max(pixels, 1);
     QFont f(QStringLiteral("Ariel"));
-    f.setPixelSize(std::max(pixels, 1));
     f.setWeight(QFont::Normal);
     f.setItalic(false);
-    p.setFont(f);
+    // Smoothed glyphs cut to one bit lose their thin strokes ("0" opens).
+    f.setStyleStrategy(QFont::NoAntialias);
+    // A pixel size gives the em, the cell is some 17 % taller: step down
+    // to the size whose cell fits. Metrics of pixel sizes are the same on
+    // every device, so one answer per height serves the run.
+    static QHash<int, int> sizes;
+    auto known = sizes.constFind(pixels);
+    int size = pixels;
+    if (known != sizes.constEnd()) {
+        size = *known;
+    } else {
+        f.setPixelSize(size);
+        while (size > 1 && QFontMetrics(f).height() > pixels)
+            f.setPixelSize(--size);
+        sizes.insert(pixels, size);
+    }
+    f.setPixelSize(size);
+    return f;
 }
+
+void setPageFont(QPainter &p, int pixels) { p.setFont(pageFont(pixels)); }
 
 void drawPageText(QPainter &p, int x, int y, const QString &text)
 {
@@ -53,40 +72,57 @@ void preparePainter(QPainter &p)
 
 } // namespace
 
-void outputPage(const PageOutput &out, const PageScale &scale, int job, const std::function<void(QPainter &)> &draw)
+PageRun::PageRun(const PageOutput &out, const PageScale &scale) : m_out(out), m_scale(scale) {}
+
+PageRun::~PageRun() { end(); }
+
+void PageRun::addPage(const std::function<void(QPainter &)> &draw)
 {
-    if (!out.printer) {
+    if (!m_out.printer) {
+        ++m_pages;
         // One bit a pixel: drawn in grey levels without smoothing, then
         // every pixel black or white.
-        QImage page(scale.width(), scale.height(), QImage::Format_Grayscale8);
+        QImage page(m_scale.width(), m_scale.height(), QImage::Format_Grayscale8);
         page.fill(Qt::white);
         {
             QPainter p(&page);
             preparePainter(p);
             draw(p);
         }
-        if (out.preview)
-            out.preview(page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
+        if (m_out.preview)
+            m_out.preview(page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
         return;
     }
-    QPrinter &printer = *out.printer;
-    const QString name = printer.outputFileName();
-    if (!name.isEmpty() && job > 1) {
-        const QFileInfo info(name);
-        const QString suffix = info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix();
-        printer.setOutputFileName(info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1.").arg(job) + suffix));
+    if (m_failed)
+        return;
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_out.printer)) {
+            // The platform says why (or not); the run prints nothing more.
+            m_painter.reset();
+            m_failed = true;
+            return;
+        }
+    } else if (!m_out.printer->newPage()) {
+        return;
     }
-    QPainter p;
-    if (p.begin(&printer)) {
-        p.translate(525 * scale.f / 100, 300 * scale.f / 100);
-        p.setClipRect(QRect(0, 0, scale.width(), scale.height()));
-        p.fillRect(QRect(0, 0, scale.width(), scale.height()), Qt::white);
-        preparePainter(p);
-        draw(p);
-        p.end();
+    ++m_pages;
+    QPainter &p = *m_painter;
+    p.save();
+    p.translate(525 * m_scale.f / 100, 300 * m_scale.f / 100);
+    p.setClipRect(QRect(0, 0, m_scale.width(), m_scale.height()));
+    p.fillRect(QRect(0, 0, m_scale.width(), m_scale.height()), Qt::white);
+    preparePainter(p);
+    draw(p);
+    p.restore();
+}
+
+void PageRun::end()
+{
+    if (m_painter) {
+        m_painter->end();
+        m_painter.reset();
     }
-    if (printer.outputFileName() != name)
-        printer.setOutputFileName(name);
 }
 
 PreviewHooks &previewHooks()

@@ -1,16 +1,18 @@
 #pragma once
 // What the table and chart printing share: the page scale, the page's
-// frame and font rules, and the way out of a page, to the printer (each
-// page a print job of its own) or to the preview window.
+// frame and font rules, and the way out of a run of pages, to the printer
+// (all pages of a run one print job) or to the preview window.
 //
 // A page is drawn with QPainter in page pixels. For the preview it is drawn
 // into a picture of 410 x 600 and made black and white; for the printer it
 // is drawn straight onto the printer's page at its place, at the printer's
 // own resolution, which sets the same pixels a one-bit picture copied 1:1
 // would, without a picture of a hundred megabytes in between.
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -35,8 +37,11 @@ PageScale previewScale();
 // A closed outline with the painter's pen: (x1, y1), (x1, y2), (x2, y2),
 // (x2, y1), (x1, y1).
 void DrawFrame(QPainter &p, int x1, int y1, int x2, int y2);
-// The page font ("Ariel", as the design names it) of the given cell height.
+// The page font ("Ariel", as the design names it) whose character cell is
+// `pixels` high (at least 1): the largest pixel size whose line height
+// does not exceed it. Drawn without smoothing, as the page is one bit.
 void setPageFont(QPainter &p, int pixels);
+QFont pageFont(int pixels);
 // Text from the top-left corner of its character cell, never clipped.
 void drawPageText(QPainter &p, int x, int y, const QString &text);
 
@@ -47,11 +52,31 @@ struct PageOutput {
     std::function<void(const QImage &)> preview;
 };
 
-// Draws one page with draw(painter) in page pixels and outputs it. To the
-// printer, the page is one job, placed at (525 f / 100, 300 f / 100); when
-// the printer writes a file, the n-th job of a run writes "<name>-<n>.pdf"
-// so a later page does not overwrite an earlier one.
-void outputPage(const PageOutput &out, const PageScale &scale, int job, const std::function<void(QPainter &)> &draw);
+// The pages of one run. To the printer they are one print job, in the
+// order added, each placed at (525 f / 100, 300 f / 100); the job begins
+// with the first page, so a run without pages prints nothing (and a
+// printer that writes a file writes none). To the preview each page is
+// shown as it comes.
+class PageRun {
+public:
+    PageRun(const PageOutput &out, const PageScale &scale);
+    ~PageRun(); // ends the job
+    PageRun(const PageRun &) = delete;
+    PageRun &operator=(const PageRun &) = delete;
+
+    // One page, drawn with draw(painter) in page pixels.
+    void addPage(const std::function<void(QPainter &)> &draw);
+    // Ends the job; the pages go to the printer.
+    void end();
+    int pages() const { return m_pages; }
+
+private:
+    PageOutput m_out;
+    PageScale m_scale;
+    std::unique_ptr<QPainter> m_painter;
+    bool m_failed = false;
+    int m_pages = 0;
+};
 
 // The preview window's hooks, set when the window set is built.
 struct PreviewHooks {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <memory>
 
 namespace rq7 {
@@ -23,6 +24,8 @@ QImage throughFile(const QImage &picture, const QString &file)
     QImage back;
     if (!back.load(file, "BMP") || back.isNull())
         return picture;
+    // A chart drawn for a screen of ratio 2 keeps its size in logical pixels.
+    back.setDevicePixelRatio(picture.devicePixelRatio());
     return back;
 }
 
@@ -32,7 +35,9 @@ QRect chartRect(const PageScale &s, const QSize &picture, bool transient)
     const int iw = picture.width(), ih = picture.height();
     const int left = transient ? pw / 14 : pw / 28;
     const int top = 10 * s.f;
-    const int right = left + ((iw * s.f / 20) * (transient ? 11 : 9)) / 10;
+    // The current chart's picture reaches the page's right edge, where its
+    // frame, one pixel further out, would be cut: it ends that much sooner.
+    const int right = std::min(left + ((iw * s.f / 20) * (transient ? 11 : 9)) / 10, pw - 2);
     const int bottom = top + ih * s.f / 20 + 10 * s.f;
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -44,7 +49,7 @@ void drawChartPage(QPainter &p, const PageScale &s, const ChartPage &c)
     drawPageText(p, x, 2 * s.f, c.title);
     drawPageText(p, x, 4 * s.f, c.date);
     drawPageText(p, x, 6 * s.f, c.time);
-    const QRect r = chartRect(s, c.picture.size(), c.transient);
+    const QRect r = chartRect(s, c.picture.deviceIndependentSize().toSize(), c.transient);
     const QRect outer = r.adjusted(-1, -1, 1, 1);
     if (c.transient) {
         // An outlined white rectangle, then the picture over its inside.
@@ -75,7 +80,8 @@ void printChart(const ChartPage &c, const PageOutput &out, const PageScale &scal
             out.preview(page.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither));
         return;
     }
-    outputPage(out, scale, 1, [&](QPainter &p) { drawChartPage(p, scale, c); });
+    PageRun run(out, scale);
+    run.addPage([&](QPainter &p) { drawChartPage(p, scale, c); });
 }
 
 void printChartPicture(ChartPage c, const QImage &picture, const QString &file, bool toPrinter,

@@ -1,5 +1,6 @@
 #include "charts/currentchart.h"
 
+#include <QList>
 #include <QPainter>
 #include <algorithm>
 #include <climits>
@@ -66,6 +67,29 @@ void text(QPainter &p, int x, int y, const QString &s)
     p.drawText(QRect(x, y, 4000, 400), Qt::AlignLeft | Qt::AlignTop, s);
 }
 
+// The offsets, in logical pixels, at which a line the chart makes two
+// pixels wide is drawn: 0 and 1, and on a screen of ratio r > 1 every
+// device pixel between, so the one-device-pixel lines join into one.
+QVector<qreal> twoPixelOffsets(const QPainter &p)
+{
+    const qreal r = p.device() ? p.device()->devicePixelRatioF() : 1;
+    const int steps = std::max(1, int(std::ceil(r - 1e-9)));
+    QVector<qreal> offsets;
+    for (int i = 0; i <= steps; ++i)
+        offsets << std::min<qreal>(1, i / r);
+    return offsets;
+}
+
+// draw() once for each offset, the painter moved by (dx, dy) times it.
+template <class Draw> void twoPixels(QPainter &p, int dx, int dy, Draw draw)
+{
+    for (qreal o : twoPixelOffsets(p)) {
+        p.translate(dx * o, dy * o);
+        draw();
+        p.translate(-dx * o, -dy * o);
+    }
+}
+
 } // namespace
 
 std::uint32_t timeToSeconds(const QByteArray &text)
@@ -114,8 +138,7 @@ void drawScaleAxis(QPainter &p, int x, int top, int bottom)
             line(p, x - 2, y, x + 3, y);
         last = y;
     }
-    line(p, x, top, x, last);
-    line(p, x + 1, top, x + 1, last);
+    twoPixels(p, 1, 0, [&] { line(p, x, top, x, last); });
 }
 
 void drawTimeAxisAndGrid(QPainter &p, int left, int right, int top, int bottom, int labelRow, int steps,
@@ -172,13 +195,12 @@ void drawTimeAxisAndGrid(QPainter &p, int left, int right, int top, int bottom, 
             line(p, x, b - 2, x, b + 3);
         }
     }
-    line(p, l, b, r, b);
-    line(p, l, b + 1, r, b + 1);
-    const QPoint frame[5] = {{l, t}, {l, b}, {r, b}, {r, t}, {l, t}};
-    const QPoint outer[5] = {{l - 1, t - 1}, {l - 1, b + 1}, {r + 1, b + 1}, {r + 1, t - 1}, {l - 1, t - 1}};
-    for (int i = 0; i < 4; ++i) {
-        line(p, frame[i].x(), frame[i].y(), frame[i + 1].x(), frame[i + 1].y());
-        line(p, outer[i].x(), outer[i].y(), outer[i + 1].x(), outer[i + 1].y());
+    twoPixels(p, 0, 1, [&] { line(p, l, b, r, b); });
+    // The frame and one more a pixel further out.
+    for (qreal o : twoPixelOffsets(p)) {
+        const QPointF frame[5] = {{l - o, t - o}, {l - o, b + o}, {r + o, b + o}, {r + o, t - o}, {l - o, t - o}};
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(frame[i], frame[i + 1]);
     }
 }
 
@@ -234,12 +256,16 @@ void drawChannelCurve(QPainter &p, const ChartChannel &ch, int left, int right, 
     };
     // The curve is 2 pixels thick: drawn one pixel higher, then in place.
     // On an image it is rasterized once into a mask that is laid down at
-    // both offsets, which sets the same pixels as two drawings for half
-    // the work.
+    // each offset, which sets the same pixels as drawing it again each
+    // time for a fraction of the work.
     auto *image = dynamic_cast<QImage *>(p.device());
     const QRect area = QRect(left - 2, top - 3, right - left + 5, bottom - top + 6);
-    if (image && p.worldTransform().isIdentity() && !p.hasClipping() && image->rect().contains(area)) {
-        QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const QVector<qreal> offsets = twoPixelOffsets(p);
+    if (image && p.worldTransform().isIdentity() && !p.hasClipping() &&
+        QRect(QPoint(0, 0), image->deviceIndependentSize().toSize()).contains(area)) {
+        const qreal ratio = image->devicePixelRatio();
+        QImage mask((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(ratio);
         mask.fill(Qt::transparent);
         for (QPoint &pt : points)
             pt -= area.topLeft();
@@ -249,22 +275,19 @@ void drawChannelCurve(QPainter &p, const ChartChannel &ch, int left, int right, 
             m.setPen(p.pen());
             drawRuns(m);
         }
-        p.drawImage(area.topLeft() + QPoint(0, -1), mask);
-        p.drawImage(area.topLeft(), mask);
+        for (auto o = offsets.crbegin(); o != offsets.crend(); ++o)
+            p.drawImage(QPointF(area.topLeft()) + QPointF(0, -*o), mask);
         return;
     }
-    for (QPoint &pt : points)
-        pt.ry() -= 1;
-    drawRuns(p);
-    for (QPoint &pt : points)
-        pt.ry() += 1;
-    drawRuns(p);
+    twoPixels(p, 0, -1, [&] { drawRuns(p); });
 }
 
 void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
                       const std::array<ChartChannel, kChannels> &channels)
 {
-    const int W = image.width(), H = image.height();
+    // In logical pixels: the painter maps them onto a picture of ratio 2.
+    const QSize size = image.deviceIndependentSize().toSize();
+    const int W = size.width(), H = size.height();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -315,6 +338,17 @@ void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
             p.setPen(pen(channelColour(k)));
             drawChannelCurve(p, channels[k], left, right, top, bottom);
         }
+}
+
+void fitChartPicture(QImage &image, const QSize &size, qreal ratio)
+{
+    if (!(ratio > 0))
+        ratio = 1;
+    if (!image.isNull() && image.devicePixelRatio() == ratio && image.deviceIndependentSize().toSize() == size)
+        return;
+    image = QImage((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
 }
 
 FillResult refillCurrentChart(QImage &image, const CurrentTable &t, CurrentChartView view,

@@ -46,9 +46,15 @@ void drawScaleAxis(QPainter &p, int x, int top, int bottom);
 void drawTimeAxisAndGrid(QPainter &p, int left, int right, int top, int bottom, int labelRow, int steps,
                          std::uint32_t seconds);
 void drawChannelCurve(QPainter &p, const ChartChannel &ch, int left, int right, int top, int bottom);
-// The whole chart onto image (not cleared first).
+// The whole chart onto image (not cleared first), in logical pixels: on a
+// picture of device pixel ratio 2 the geometry is the same and a line of
+// one pixel is one device pixel wide.
 void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
                       const std::array<ChartChannel, kChannels> &channels);
+
+// The picture made again, white, when it is not `size` logical pixels at
+// `ratio` (the screen's device pixel ratio).
+void fitChartPicture(QImage &image, const QSize &size, qreal ratio);
 
 // A refill: FillCurrentChannel for channels 0..4 with the table's unit
 // set, each of which would clear the picture and draw it again. Only the

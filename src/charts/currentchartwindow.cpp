@@ -32,6 +32,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Moved to a screen of another ratio: drawn again for it.
+        if (m_image.devicePixelRatio() != devicePixelRatioF())
+            if (auto *chart = qobject_cast<TGForm2 *>(window()))
+                chart->refillSoon();
         QPainter p(this);
         p.drawImage(0, 0, m_image);
     }
@@ -139,6 +143,7 @@ CurrentChartView TGForm2::view() const
 void TGForm2::refillChart()
 {
     m_refill->stop();
+    fitChartPicture(m_picture, Image1->size(), Image1->devicePixelRatioF());
     if (!m_table)
         return;
     const FillResult r = refillCurrentChart(m_picture, *m_table, view(), ChartChannels());

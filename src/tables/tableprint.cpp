@@ -104,7 +104,7 @@ void drawTablePage(QPainter &p, const PageScale &s, const TablePrintRules &rules
 
 int printTable(const TablePrintRules &rules, const PrintedTable &t, const PageOutput &out, const PageScale &scale)
 {
-    int pages = 0;
+    PageRun run(out, scale);
     int start = rules.firstDataRow;
     for (;;) {
         const int n = std::min(rules.rowsPerPage, t.rowCount - start);
@@ -114,13 +114,12 @@ int printTable(const TablePrintRules &rules, const PrintedTable &t, const PageOu
                                           Buttons::YesNoCancel);
         if (a == Answer::Cancel || (a != Answer::Yes && a != Answer::No))
             break;
-        if (a == Answer::Yes) {
-            ++pages;
-            outputPage(out, scale, pages, [&](QPainter &p) { drawTablePage(p, scale, rules, t, start, n); });
-        }
+        if (a == Answer::Yes)
+            run.addPage([&](QPainter &p) { drawTablePage(p, scale, rules, t, start, n); });
         start += n;
     }
-    return pages;
+    run.end();
+    return run.pages();
 }
 
 } // namespace rq7

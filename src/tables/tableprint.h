@@ -1,7 +1,8 @@
 #pragma once
 // Table printing: a run of pages, each asked for first ("Print page",
 // "Lines a,b", Yes / No / Cancel), drawn with the title, the framed header
-// rows and the data rows, and sent to the printer or the preview.
+// rows and the data rows, and sent to the preview or, all pages of the run
+// as one print job, to the printer.
 #include "app/printing.h"
 #include "tables/cellstore.h"
 
@@ -42,7 +43,8 @@ struct PrintedTable {
 void drawTablePage(QPainter &p, const PageScale &s, const TablePrintRules &rules, const PrintedTable &t, int start,
                    int n);
 
-// The whole run; returns the number of pages output.
+// The whole run; returns the number of pages output. Cancel ends it with
+// the pages chosen so far.
 int printTable(const TablePrintRules &rules, const PrintedTable &t, const PageOutput &out, const PageScale &scale);
 
 } // namespace rq7
