@@ -12,6 +12,7 @@
 #include "link/comwindow.h"
 #include "measure/mainwindow.h"
 #include "menusetup/menupage.h"
+#include "program/valuelabels.h"
 #include "tables/currenttablewindow.h"
 #include "tables/transienttablewindow.h"
 
@@ -440,15 +441,22 @@ void ApplyLanguage(int mode)
     if (file.isEmpty())
         return;
     const LanguageTexts texts = readLanguageTexts(file, second);
+    // The file's texts go into every target, also those showing a value;
+    // the values come back after, in the new language's words.
+    const ShownValues values = ShownValues::take();
     for (int s = 0; s < kLanguageSections; ++s) {
         if (s < texts.sections.size()) {
             const QStringList &list = texts.sections[s];
             const Section sec = sectionAt(s);
-            for (int e = 0; e < sec.count && e < list.size(); ++e)
+            for (int e = 0; e < sec.count && e < list.size(); ++e) {
                 applyTarget(sec.targets[e], list[e]);
+                noteLanguageText(sec.targets[e]);
+            }
         }
         afterSection(s);
     }
+    values.showAgain();
+    rewordMessageCopies();
     if (mode == 2 && EnterWorkSubdir(QStringLiteral("\\ini")))
         writeSecondLanguageChoice(WorkDir(), second);
     EnterWorkDir();

@@ -32,7 +32,8 @@ QString languageTargetText(const LanguageTarget &t);
 // Writes the language file's texts into the windows. Mode 1 (start-up and
 // Install new) takes the language from "ini/language.ini"; mode 2 (Change)
 // takes the second language exactly when the Msg0 message reads "English",
-// and stores the choice. Without a usable file nothing changes.
+// and stores the choice. Without a usable file nothing changes. Labels
+// that showed a value show it again afterwards (program/valuelabels.h).
 void ApplyLanguage(int mode);
 
 } // namespace rq7

@@ -5,6 +5,7 @@
 #include "app/startwindow.h"
 #include "app/windowset.h"
 #include "program/applylanguage.h"
+#include "program/valuelabels.h"
 #include "charts/aboutwindow.h"
 #include "charts/currentchartwindow.h"
 #include "charts/graphholder.h"
@@ -96,6 +97,8 @@ void createWindows()
     previewHooks().visible = [preview] { return preview->isVisible(); };
     previewHooks().hide = [preview] { preview->hide(); };
     Exchange::stopAllHook = StopTransferTimers;
+    // What the value labels show now is no value yet.
+    noteBuiltTexts();
     // Tests may have put their own in first.
     if (!TForm0::languageLoader)
         TForm0::languageLoader = ApplyLanguage;

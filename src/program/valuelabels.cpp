@@ -1,0 +1,202 @@
+#include "program/valuelabels.h"
+
+#include "app/messages.h"
+#include "app/windowset.h"
+#include "charts/currentchartwindow.h"
+#include "logger/directory.h"
+#include "measure/mainwindow.h"
+#include "tables/currenttablewindow.h"
+#include "tables/tablemodel.h"
+#include "tables/transienttablewindow.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <iterator>
+#include <optional>
+
+namespace rq7 {
+namespace {
+
+using W = LanguageWindow;
+
+QStringList lineCount() { return {QStringLiteral("%1 ") + Msg("Msg14")}; }
+QStringList loggerStatus()
+{
+    return {Msg("Msg24"), Msg("UploadAbandoned"), Msg("Waiting"), QStringLiteral("%1 ") + Msg("Msg25")};
+}
+// As the upload writes its progress (uploadProgressText).
+QStringList uploadProgress() { return {Msg("Msg26") + QStringLiteral(" %1B. (%2 ") + Msg("Msg25") + u')'}; }
+QStringList sensorName() { return {Msg("Msg21"), Msg("Msg22")}; }
+QStringList deviceName() { return {Msg("ClockSet")}; }
+
+const ValueLabel kValueLabels[] = {
+    {W::TABLE1Form, "Lines", lineCount},   {W::TABLE2Form, "Lines", lineCount},
+    {W::GForm1, "Label1", nullptr},        {W::GForm1, "Label2", nullptr},
+    {W::GForm2, "Label1", nullptr},        {W::GForm2, "Label2", nullptr},
+    {W::Form1, "Label1", loggerStatus},    {W::Form1, "Label2", uploadProgress},
+    {W::Form1, "Nameprocess1", sensorName}, {W::Form1, "Nameprocess2", sensorName},
+    {W::Form1, "Nameprocess3", sensorName}, {W::Form1, "Nameprocess4", sensorName},
+    {W::Form1, "Nameprocess10", sensorName}, {W::Form1, "Namedevice", deviceName},
+};
+constexpr int kValueLabelCount = int(std::size(kValueLabels));
+
+// What the language file (or the window, as built) last put into each label.
+std::optional<QString> &fileText(int i)
+{
+    static std::optional<QString> texts[kValueLabelCount];
+    return texts[i];
+}
+
+// What the last application showed again: a value still, also when its
+// words are the file's text ("Kein Sensor" is both).
+std::optional<QString> &reshownText(int i)
+{
+    static std::optional<QString> texts[kValueLabelCount];
+    return texts[i];
+}
+
+QLabel *labelOf(const ValueLabel &v)
+{
+    return qobject_cast<QLabel *>(languageTargetObject(LanguageTarget{v.window, v.name}, v.name));
+}
+
+const QRegularExpression &placeholder()
+{
+    static const QRegularExpression re(QStringLiteral("%(\\d)"));
+    return re;
+}
+
+// shown read against a form: the form's text literally, each %n any text.
+bool readForm(const QString &shown, const QString &form, QMap<int, QString> *parts)
+{
+    QString pattern;
+    QList<int> numbers;
+    qsizetype at = 0;
+    for (auto it = placeholder().globalMatch(form); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        pattern += QRegularExpression::escape(form.mid(at, m.capturedStart() - at)) + QStringLiteral("(.*?)");
+        numbers << m.captured(1).toInt();
+        at = m.capturedEnd();
+    }
+    pattern += QRegularExpression::escape(form.mid(at));
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
+                                QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(shown);
+    if (!m.hasMatch())
+        return false;
+    for (int i = 0; i < numbers.size(); ++i)
+        parts->insert(numbers[i], m.captured(i + 1));
+    return true;
+}
+
+QString fillForm(const QString &form, const QMap<int, QString> &parts)
+{
+    QString out;
+    qsizetype at = 0;
+    for (auto it = placeholder().globalMatch(form); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += form.mid(at, m.capturedStart() - at);
+        out += parts.value(m.captured(1).toInt(), m.captured(0));
+        at = m.capturedEnd();
+    }
+    return out + form.mid(at);
+}
+
+} // namespace
+
+const ValueLabel *valueLabels(int *count)
+{
+    *count = kValueLabelCount;
+    return kValueLabels;
+}
+
+QString rewordValue(const QString &shown, const QStringList &before, const QStringList &after)
+{
+    for (qsizetype i = 0; i < before.size() && i < after.size(); ++i) {
+        QMap<int, QString> parts;
+        if (readForm(shown, before[i], &parts))
+            return fillForm(after[i], parts);
+    }
+    return shown;
+}
+
+ShownValues ShownValues::take()
+{
+    ShownValues s;
+    for (int i = 0; i < kValueLabelCount; ++i) {
+        const ValueLabel &v = kValueLabels[i];
+        const QLabel *label = labelOf(v);
+        if (!label)
+            continue;
+        const QString text = label->text();
+        // A label whose file text is not known shows it as far as we can tell.
+        const bool fileWords = !fileText(i) || text == *fileText(i);
+        if (fileWords && text != reshownText(i))
+            continue;
+        s.m_values.push_back({i, text, v.forms ? v.forms() : QStringList()});
+    }
+    return s;
+}
+
+void ShownValues::showAgain() const
+{
+    for (int i = 0; i < kValueLabelCount; ++i)
+        reshownText(i).reset();
+    for (const Value &value : m_values) {
+        const ValueLabel &v = kValueLabels[value.label];
+        if (QLabel *label = labelOf(v)) {
+            label->setText(v.forms ? rewordValue(value.text, value.forms, v.forms()) : value.text);
+            reshownText(value.label) = label->text();
+        }
+    }
+}
+
+void noteLanguageText(const LanguageTarget &t)
+{
+    if (t.slot != LanguageSlot::Caption || !t.name)
+        return;
+    for (int i = 0; i < kValueLabelCount; ++i) {
+        const ValueLabel &v = kValueLabels[i];
+        if (v.window == t.window && qstrcmp(v.name, t.name) == 0)
+            if (const QLabel *label = labelOf(v))
+                fileText(i) = label->text();
+    }
+}
+
+void noteBuiltTexts()
+{
+    for (int i = 0; i < kValueLabelCount; ++i)
+        if (const QLabel *label = labelOf(kValueLabels[i]))
+            fileText(i) = label->text();
+}
+
+void rewordMessageCopies()
+{
+    const Windows &w = windows();
+    if (TForm1 *f = w.Form1) {
+        // New texts in the items: the current entry and row stay selected.
+        for (int i = 0; i < f->Record->count(); ++i)
+            f->Record->item(i)->setText(recordItemText(i));
+        for (int r = 1; r < f->TBE->rowCount(); ++r) {
+            QTableWidgetItem *name = f->TBE->item(r, 0);
+            if (name && !name->text().isEmpty())
+                name->setText(recordItemText(r - 1));
+        }
+    }
+    if (TTABLE1Form *t = w.TABLE1Form) {
+        TableCaptions c;
+        c.date = Msg("Msg15").toLatin1();
+        c.time = Msg("Msg16").toLatin1();
+        c.interval = Msg("Msg23").toLatin1();
+        c.lines = Msg("Msg14").toLatin1();
+        LabelTransientRows(t->table(), c);
+        t->model()->cellsChanged();
+    }
+    if (w.GForm2 && w.TABLE2Form && currentChartShown(w.TABLE2Form->table()))
+        w.GForm2->refillSoon();
+}
+
+} // namespace rq7
