@@ -1,6 +1,7 @@
 #include "link/comwindow.h"
 
 #include "app/hover.h"
+#include "app/messages.h"
 #include "app/plainwindow.h"
 #include "app/windowpos.h"
 #include "link/comlink.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -168,10 +170,12 @@ TRSForm::TRSForm()
 
     connect(&link(), &ComLink::portChanged, Baud, &QWidget::setEnabled);
     connect(&link(), &ComLink::echoChanged, this, &TRSForm::showIndicator);
+    connect(&link(), &ComLink::portChanged, this, &TRSForm::forgetLostPort);
+    connect(&link(), &ComLink::portLost, this, &TRSForm::showPortLost);
 
     m_search = new PortSearch(this);
     m_search->stopRequested = [this] { return Stop->isChecked(); };
-    m_search->select = [this](int n) { selectEntry(n); };
+    m_search->select = [this](int n) { searchSelects(n); };
     m_search->refresh = [this] { refreshList(); };
     connect(m_search, &PortSearch::deviceFound, this, &TRSForm::showFound);
 
@@ -258,6 +262,27 @@ void TRSForm::selectEntry(int n)
     link().selection = selectedEntry();
 }
 
+void TRSForm::searchSelects(int n)
+{
+    // The list stays as the user sees it while the window is open: a search
+    // moving the selection would scroll it under the mouse.
+    if (isVisible())
+        link().selection = n;
+    else
+        selectEntry(n);
+}
+
+void TRSForm::showLinkSelection()
+{
+    if (selectedEntry() == link().selection)
+        return;
+    QScrollBar *bar = COM->verticalScrollBar();
+    const int at = bar->value();
+    selectEntry(link().selection);
+    if (isVisible())
+        bar->setValue(at);
+}
+
 int TRSForm::selectedEntry() const
 {
     const QModelIndex i = COM->currentIndex();
@@ -281,17 +306,28 @@ bool TRSForm::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The user's choice of a port stands: a running search ends where it is,
+// and the automatic searches stop, as ticking Stop does.
+void TRSForm::userTakesPort()
+{
+    m_search->handOver();
+    Stop->setChecked(true);
+}
+
 void TRSForm::COMClick()
 {
+    userTakesPort();
     ComClose();
     link().selection = selectedEntry();
     ComOpen();
     link().PortPresent[selectedEntry()] = ComHandle();
     refreshList();
-    if (ComIdentify())
+    if (ComIdentify()) {
         ShowEcho();
-    else
+        setHint(QString());
+    } else {
         ShowNoEcho();
+    }
 }
 
 void TRSForm::BaudClick()
@@ -302,6 +338,8 @@ void TRSForm::BaudClick()
 
 void TRSForm::OKBtnxClick()
 {
+    if (searching())
+        userTakesPort(); // the entry the user sees, not the one the search is at
     ComClose();
     link().selection = selectedEntry();
     ComOpen();
@@ -322,14 +360,53 @@ bool TRSForm::ComFind()
     if (searching())
         return m_search->ComFind(); // refused at once; the running one shows its hint
     const bool found = m_search->ComFind();
-    showPortHint(found);
+    showLinkSelection();
+    // Ended by the user's choice of a port: the hint is that choice's.
+    if (m_search->state() != SearchState::HandedOver)
+        showSearchHint(found);
     return found;
 }
 
-void TRSForm::showPortHint(bool found)
+void TRSForm::showSearchHint(bool found)
 {
-    const int n = found ? 0 : hintEntry(link().PortRefused, kComEntries);
-    const QString text = n ? refusalHint(n, link().PortRefused[n]) : QString();
+    if (found) {
+        setHint(QString());
+        return;
+    }
+    // A refused port says what to do about it, which tells more than that
+    // nothing was found. A search stopped by the user found nothing because
+    // it was stopped.
+    const int n = hintEntry(link().PortRefused, kComEntries);
+    const QString refusal = n ? refusalHint(n, link().PortRefused[n]) : QString();
+    if (!refusal.isEmpty())
+        setHint(refusal);
+    else
+        setHint(stopTicked() ? QString() : Msg("NoDeviceFound"));
+}
+
+void TRSForm::forgetLostPort(bool open)
+{
+    if (!open)
+        return;
+    m_openEntry = link().selection;
+    // The lost port is back (the adapter plugged in again).
+    if (m_lostEntry && m_openEntry == m_lostEntry)
+        setHint(QString());
+}
+
+void TRSForm::showPortLost()
+{
+    const int n = m_openEntry;
+    if (n < 1)
+        return;
+    // The path leads, as in the refusal hints; the entry is how the list names it.
+    setHint(Msg("PortLost").arg(comPortPath(n) + QStringLiteral(" (COM\u00a0%1)").arg(n)));
+    m_lostEntry = n;
+}
+
+void TRSForm::setHint(const QString &text)
+{
+    m_lostEntry = 0;
     if (text.isEmpty()) {
         PortHint->clear();
         PortHint->hide();

@@ -35,7 +35,8 @@ public:
     QPushButton *Suchen = nullptr;
     QPushButton *OKBtn = nullptr;
     QLabel *Image1 = nullptr;
-    // Below the list after a failed search: why a port could not be used.
+    // Below the list: why a failed search found nothing (a port refused,
+    // or no RQ7100 at all), or which port was lost.
     QLabel *PortHint = nullptr;
     HoverGroup *hover = nullptr;
 
@@ -44,6 +45,9 @@ public:
 
     // Selects list entry n as the program does (no click handling).
     void selectEntry(int n);
+    // The entry the list shows selected; while the window is open a search
+    // selects its ports without moving the list, so this can differ from
+    // the entry the link opens (link().selection) until the search ends.
     int selectedEntry() const;
     // Redraws the entries after PortPresent changed.
     void refreshList();
@@ -64,7 +68,7 @@ public slots:
 
     // Takes the hint line away, and the height it added (the window's size
     // as the user left it is what the program keeps at its end).
-    void clearPortHint() { showPortHint(true); }
+    void clearPortHint() { setHint(QString()); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,11 +78,19 @@ private:
     void buildConnection();
     void showIndicator();
     void showFound();
-    void showPortHint(bool found);
+    void showSearchHint(bool found);
+    void showPortLost();
+    void forgetLostPort(bool open);
+    void setHint(const QString &text);
+    void searchSelects(int n);
+    void showLinkSelection();
+    void userTakesPort();
     PortSearch *m_search = nullptr;
     ComListModel *m_model = nullptr;
     bool m_selecting = false;
     int m_heightBeforeHint = 0; // the height the hint grew the window from; 0 when it did not
+    int m_openEntry = 0; // the entry of the port opened last
+    int m_lostEntry = 0; // the entry the hint says was lost; 0 for none
 };
 
 } // namespace rq7

@@ -36,13 +36,21 @@ bool PortSearch::ComFind()
     begin();
     while (running()) {
         QCoreApplication::processEvents();
-        if (!tick()) {
+        if (!tick() && running()) {
             // Asked from inside another exchange's tick: nothing is searched.
             m_state = SearchState::NotFound;
             finish();
         }
     }
     return m_state == SearchState::Found;
+}
+
+void PortSearch::handOver()
+{
+    if (!running())
+        return;
+    m_state = SearchState::HandedOver;
+    stop();
 }
 
 void PortSearch::step()

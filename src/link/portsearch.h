@@ -8,13 +8,16 @@
 //              | done or Stop
 //              v
 //           NotFound (port closed, "OFF" selected, red circles)
+//
+// A port the user chooses while it runs ends it at once (HandedOver): the
+// port, the selection and the circles are left to that choice.
 #include "link/exchange.h"
 
 #include <functional>
 
 namespace rq7 {
 
-enum class SearchState { OpenPass, CloseAfterOpen, AskPass, Found, NotFound, Idle };
+enum class SearchState { OpenPass, CloseAfterOpen, AskPass, Found, NotFound, HandedOver, Idle };
 
 inline constexpr int kFirstPort = 1;
 inline constexpr int kLastPort = 99;
@@ -28,6 +31,9 @@ public:
     // and selected). A call while a search runs returns false at once.
     bool ComFind();
     SearchState state() const { return m_state; }
+    // The user chose a port: a running search ends before its next step
+    // and touches nothing more.
+    void handOver();
 
     std::function<bool()> stopRequested; // the Stop box
     std::function<void(int)> select;     // the program's own list selection

@@ -15,7 +15,10 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSerialPort>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
@@ -311,6 +314,136 @@ private slots:
         QCOMPARE(identifications(device), 3);
     }
 
+    // The user takes a port while a search runs, on devices that do not
+    // identify (which a search would pass over, closing them): the search
+    // ends there, Stop is ticked and the user's port stays open.
+    void aChoiceDuringASearchStands_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("mouse click") << "click" << 7;
+        QTest::newRow("keyboard") << "down" << 7;
+        QTest::newRow("O.K.") << "ok" << 6;
+    }
+    void aChoiceDuringASearchStands()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, chosen);
+        Simulator six, seven;
+        six.setSilent(true);
+        seven.setSilent(true);
+        QVERIFY(six.start());
+        QVERIFY(seven.start());
+        rq7test::mapPort(6, six.slavePath());
+        rq7test::mapPort(7, seven.slavePath());
+        form->show();
+        form->selectEntry(6); // what the list shows before the search
+        bool acted = false;
+        QTimer user;
+        connect(&user, &QTimer::timeout, this, [&] {
+            if (acted || !form->searching() || link().selection < 40)
+                return;
+            acted = true;
+            if (action == "click")
+                clickEntry(*form, 7);
+            else if (action == "down")
+                QTest::keyClick(form->COM, Qt::Key_Down);
+            else
+                form->OKBtnxClick();
+        });
+        user.start(0);
+        QVERIFY(!form->ComFind());
+        QVERIFY(acted);
+        QVERIFY(!form->searching());
+        QVERIFY(ComHandle());
+        QCOMPARE(link().selection, chosen);
+        QCOMPARE(form->selectedEntry(), chosen);
+        QVERIFY(form->Stop->isChecked());
+        QVERIFY(!link().PortPresent[60]); // the first pass went no further
+        QVERIFY(!hintShown(*form));       // nothing to say about a search the user ended
+    }
+
+    // While the window is open a search moves neither the list nor its
+    // selection; its last entry is selected where the list stands.
+    void theListStaysWhileTheUserWatches()
+    {
+        Simulator silent;
+        silent.setSilent(true);
+        QVERIFY(silent.start());
+        rq7test::mapPort(12, silent.slavePath()); // the second pass asks it
+        form->show();
+        form->COM->scrollTo(form->COM->model()->index(50, 0), QAbstractItemView::PositionAtTop);
+        const int scrolled = form->COM->verticalScrollBar()->value();
+        const int top = form->COM->indexAt(QPoint(2, 2)).row();
+        QVERIFY(scrolled > 0);
+        QSet<int> seenScroll, seenSelected, seenTop;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            if (!form->searching())
+                return;
+            seenScroll << form->COM->verticalScrollBar()->value();
+            seenSelected << form->selectedEntry();
+            seenTop << form->COM->indexAt(QPoint(2, 2)).row();
+        });
+        watcher.start(0);
+        QVERIFY(!form->ComFind());
+        QVERIFY(seenScroll.size() > 0);
+        QCOMPARE(seenScroll, QSet<int>{scrolled});
+        QCOMPARE(seenSelected, QSet<int>{0});
+        QCOMPARE(seenTop, QSet<int>{top});
+        QCOMPARE(form->selectedEntry(), 0); // "OFF", where the search ended
+        QCOMPARE(form->COM->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(entryColour(*form, 12), kBlack);
+    }
+
+    // The open port goes away: the hint line names it until the device is
+    // found again, by a search or on the same port.
+    void aLostPortIsNamed_data()
+    {
+        QTest::addColumn<int>("foundOn");
+        QTest::newRow("search finds it elsewhere") << 20;
+        QTest::newRow("the same port opens again") << 9;
+    }
+    void aLostPortIsNamed()
+    {
+        QFETCH(int, foundOn);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.path() + "/rq7-adapter"; // a stable name, as a USB adapter's
+        auto device = std::make_unique<Simulator>();
+        QVERIFY(device->start());
+        QVERIFY(device->placeSymlink(path));
+        rq7test::mapPort(9, path);
+        form->show();
+        clickEntry(*form, 9);
+        QVERIFY(!form->Shape2->isHidden());
+        QVERIFY(!hintShown(*form));
+
+        device->stop();
+        ComIdentify(); // the next exchange finds the port gone
+        QTRY_VERIFY(!ComHandle());
+        QVERIFY(hintShown(*form));
+        QCOMPARE(form->PortHint->text(), path + QString(" (COM\u00a09) was lost: check the cable, then Find COM."));
+        QVERIFY(form->PortHint->geometry().bottom() < form->height());
+        ComOpen(); // still gone: the hint stays
+        QVERIFY(!ComHandle());
+        QVERIFY(hintShown(*form));
+
+        auto again = std::make_unique<Simulator>();
+        QVERIFY(again->start());
+        if (foundOn == 9) {
+            QVERIFY(again->placeSymlink(path));
+            ComOpen(); // as the poll's next tick does
+        } else {
+            rq7test::mapPort(foundOn, again->slavePath());
+            QVERIFY(form->searchAgain());
+        }
+        QVERIFY(ComHandle());
+        QCOMPARE(link().selection, foundOn);
+        QVERIFY(!hintShown(*form));
+        QCOMPARE(form->PortHint->text(), QString());
+    }
+
     void okButton()
     {
         Simulator device;
@@ -326,18 +459,28 @@ private slots:
         QVERIFY(!form->isVisible());
     }
 
-    void absentPortsAreExplainedInTheirTooltipsOnly()
+    // Absent ports are explained in their tooltips; the hint line says
+    // only that nothing was found.
+    void aSearchThatFindsNothingSaysSo()
     {
         form->show();
         const QList<QRect> design = designGeometry(*form);
-        const QSize size = form->size();
+        const int width = form->width();
         QVERIFY(!form->ComFind());
         for (int n : {1, 33, 99})
             QCOMPARE(tooltip(*form, n), QString("no such device: /nonexistent/rq7-test-port"));
         QCOMPARE(tooltip(*form, 0), QString());
-        QVERIFY(!hintShown(*form));
-        QCOMPARE(form->size(), size);
+        QVERIFY(hintShown(*form));
+        QCOMPARE(form->PortHint->text(), QString("No RQ7100 found"));
+        QVERIFY(form->PortHint->geometry().top() > form->OKBtn->geometry().bottom());
+        QVERIFY(form->PortHint->geometry().bottom() < form->height());
+        QCOMPARE(form->width(), width);
         QCOMPARE(designGeometry(*form), design);
+
+        // Stopped by the user, a search says nothing about the device.
+        form->Stop->setChecked(true);
+        QVERIFY(!form->ComFind());
+        QVERIFY(!hintShown(*form));
     }
 
     void aHeldPortIsNamed()
