@@ -3,6 +3,7 @@
 // channel boxes with their Max and Min edits, and the scale limits kept in
 // "Maxminset.set". The table is handed in when the window set is built;
 // until then a refill does nothing.
+#include "charts/besidetable.h"
 #include "charts/currentchart.h"
 
 #include <QImage>
@@ -50,6 +51,9 @@ public:
     void refillSoon();
     bool refillPending() const;
 
+    // Graphics, and a table read: beside the table the first time, to the front.
+    void bringUp(const TableWindow &table) { m_beside.bringUp(table); }
+
 public slots:
     void refillChart(); // Graph1Click
     // A Max (or Min) label's click: the column's extreme into the edit.
@@ -63,6 +67,7 @@ private:
     const CurrentTable *m_table = nullptr;
     QImage m_picture;
     QTimer *m_refill = nullptr;
+    ChartBesideTable m_beside{this};
 };
 
 } // namespace rq7

@@ -1,8 +1,10 @@
 #include "charts/transientchartwindow.h"
 
 #include "app/hover.h"
+#include "app/messages.h"
 #include "app/plainwindow.h"
 #include "charts/chartprint.h"
+#include "charts/roundticks.h"
 
 #include <QChart>
 #include <QChartView>
@@ -15,8 +17,28 @@
 #include <QPushButton>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace rq7 {
+
+namespace {
+
+// At most this many ticks on an axis: labels some 60 pixels apart on the
+// plot of about 560 x 420.
+constexpr int kTimeTicks = 9;
+constexpr int kValueTicks = 8;
+
+// Ticks spread evenly over a range on whole steps fall on round values.
+// (Ticks placed from an anchor at an interval would go on through a wider
+// range at the interval of the last one, many thousands of them.)
+void setRoundRange(QValueAxis *axis, const RoundTicks &t)
+{
+    axis->setLabelFormat(QString::fromLatin1(tickFormat(t.step)));
+    axis->setTickCount(t.count);
+    axis->setRange(t.lo, t.hi);
+}
+
+} // namespace
 
 TGForm1::TGForm1()
 {
@@ -40,6 +62,10 @@ TGForm1::TGForm1()
     Print = new QPushButton(QStringLiteral("Print"), this);
     Print->setObjectName(QStringLiteral("Print"));
     Print->setGeometry(660, 10, 87, 25);
+    // In the free strip under the chart, so nothing of the window moves.
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setGeometry(10, 566, 740, 22);
     auto *hover = new HoverGroup(this, false);
     hover->addButton(Print);
     hover->addSurface(this);
@@ -69,7 +95,9 @@ TGForm1::TGForm1()
     chart->addAxis(axisY, Qt::AlignLeft);
     Shown->attachAxis(axisX);
     Shown->attachAxis(axisY);
+    connect(axisX, &QValueAxis::rangeChanged, this, &TGForm1::roundTimeTicks);
     connect(axisX, &QValueAxis::rangeChanged, this, &TGForm1::redraw);
+    connect(axisX, &QValueAxis::rangeChanged, this, &TGForm1::showHints);
     connect(chart, &QChart::plotAreaChanged, this, &TGForm1::redraw);
     Chart1 = new QChartView(chart, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
@@ -77,6 +105,32 @@ TGForm1::TGForm1()
     Chart1->setRubberBand(QChartView::HorizontalRubberBand);
     Chart1->viewport()->installEventFilter(this);
     clearPoints();
+    showHints();
+}
+
+void TGForm1::showHints()
+{
+    Chart1->setToolTip(Msg("ChartZoomHint"));
+    const bool zoomed = axisX->min() > m_whole.first || axisX->max() < m_whole.second;
+    StatusLine->setText(Msg(zoomed ? "ChartZoomedHint" : "ChartZoomHint"));
+}
+
+void TGForm1::showEvent(QShowEvent *event)
+{
+    // A language applied while the window was hidden.
+    showHints();
+    QWidget::showEvent(event);
+}
+
+void TGForm1::roundTimeTicks()
+{
+    // A zoom's range widened to round ends; the widened range comes back
+    // here and stays.
+    const double lo = axisX->min(), hi = axisX->max();
+    const RoundTicks t = roundTicks(lo, hi, kTimeTicks);
+    const double slack = t.step * 1e-9;
+    if (std::abs(t.lo - lo) > slack || std::abs(t.hi - hi) > slack || axisX->tickCount() != t.count)
+        setRoundRange(axisX, t);
 }
 
 void TGForm1::scaleAxes(const QList<QPointF> &points)
@@ -100,12 +154,15 @@ void TGForm1::scaleAxes(const QList<QPointF> &points)
         x1 = x0 + 1;
     if (!std::isfinite(y0) || !std::isfinite(y1) || y1 <= y0)
         y1 = y0 + 1;
-    axisY->setRange(y0, y1);
+    // Both axes from one round tick to another.
+    setRoundRange(axisY, roundTicks(y0, y1, kValueTicks));
+    const RoundTicks x = roundTicks(x0, x1, kTimeTicks);
+    m_whole = {x.lo, x.hi};
     // A new time range redraws through rangeChanged; the same one needs it here.
-    if (axisX->min() == x0 && axisX->max() == x1)
+    if (axisX->min() == x.lo && axisX->max() == x.hi)
         redraw();
     else
-        axisX->setRange(x0, x1);
+        setRoundRange(axisX, x);
 }
 
 void TGForm1::redraw()
@@ -206,6 +263,9 @@ bool TGForm1::eventFilter(QObject *watched, QEvent *event)
         Chart1->chart()->zoomReset();
         return true;
     }
+    // Before the tooltip can show: the hints in the language now.
+    if (watched == Chart1->viewport() && event->type() == QEvent::Enter)
+        showHints();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -72,17 +72,12 @@ void createWindows()
     n.searchStopped = [rs = w.RSForm] { return rs->stopTicked(); };
     n.findDevice = [rs = w.RSForm] { return rs->ComFind(); };
     n.startPoll = [main = w.Form1] { main->startPoll(); };
-    // Hidden and shown again: to the front, and restored when minimised.
-    auto bringUp = [](QWidget *chart) {
-        chart->hide();
-        chart->showNormal();
-        chart->raise();
-    };
     TGForm1 *chart = w.GForm1;
     QObject::connect(w.TABLE1Form, &TTABLE1Form::chartFilled, chart, &TGForm1::showChart);
     QObject::connect(w.TABLE1Form, &TTABLE1Form::chartCleared, chart, &TGForm1::clearPoints);
     QObject::connect(w.TABLE1Form, &TTABLE1Form::titleChanged, chart->Edit1, &QLineEdit::setText);
-    QObject::connect(w.TABLE1Form, &TTABLE1Form::chartWanted, chart, [=] { bringUp(chart); });
+    QObject::connect(w.TABLE1Form, &TTABLE1Form::chartWanted, chart,
+                     [chart, table = w.TABLE1Form] { chart->bringUp(*table); });
     TGForm2 *chart2 = w.GForm2;
     chart2->setTable(&w.TABLE2Form->table());
     // The chart is drawn a moment later: the table is on the screen first,
@@ -91,7 +86,8 @@ void createWindows()
     QObject::connect(w.TABLE2Form, &TTABLE2Form::chartHideWanted, chart2, &QWidget::hide, Qt::QueuedConnection);
     QObject::connect(w.TABLE2Form, &TTABLE2Form::titleChanged, chart2->Edit1, &QLineEdit::setText);
     QObject::connect(
-        w.TABLE2Form, &TTABLE2Form::chartWanted, chart2, [=] { bringUp(chart2); }, Qt::QueuedConnection);
+        w.TABLE2Form, &TTABLE2Form::chartWanted, chart2, [chart2, table = w.TABLE2Form] { chart2->bringUp(*table); },
+        Qt::QueuedConnection);
     TPreviewForm *preview = w.PreviewForm;
     previewHooks().show = [preview](const QImage &page) { preview->showPage(page); };
     previewHooks().visible = [preview] { return preview->isVisible(); };

@@ -105,11 +105,12 @@ void TTABLE2Form::tableDeleted()
     clearChannels(ChartChannels());
 }
 
-void TTABLE2Form::refreshChart()
+void TTABLE2Form::refreshChart(bool toFront)
 {
     if (currentChartShown(m_table)) {
         emit chartRefill();
-        emit chartWanted();
+        if (toFront)
+            emit chartWanted();
     } else {
         emit chartHideWanted();
     }

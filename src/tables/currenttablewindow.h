@@ -41,12 +41,14 @@ protected:
     qsizetype imageLimit() const override { return kCurrentImageMax; }
     const TablePrintRules &printRules() const override { return currentPrintRules(); }
     int headRows() const override { return 1; }
-    void tableRead() override { refreshChart(); }
-    void tableWritten() override { refreshChart(); }
+    // A table read brings the chart to the front; one written (Save Txt,
+    // Copy) only redraws it where it is.
+    void tableRead() override { refreshChart(true); }
+    void tableWritten() override { refreshChart(false); }
     void tableDeleted() override;
 
 private:
-    void refreshChart();
+    void refreshChart(bool toFront);
     CurrentTable m_table;
 };
 

@@ -202,6 +202,18 @@ void TableWindow::layoutControls()
         m_bevels[i]->setGeometry(d.bevelX + right, d.bevelSpans[i][0], 3, d.bevelSpans[i][1] - d.bevelSpans[i][0]);
 }
 
+QList<QRect> TableWindow::keepInSight() const
+{
+    const QRect frame = frameGeometry();
+    const QPoint client = mapToGlobal(QPoint(0, 0));
+    const int gridTop = client.y() + (TBS ? TBS->y() : Edit1->geometry().bottom() + 1);
+    const QRect title(frame.topLeft(), QPoint(frame.right(), gridTop - 1));
+    const int buttonsLeft = client.x() + m_bevels.first()->x();
+    const QRect buttons(QPoint(buttonsLeft, frame.top()),
+                        QPoint(frame.right(), client.y() + Lines->geometry().bottom()));
+    return {title, buttons};
+}
+
 void TableWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -94,6 +94,11 @@ public:
     // up emptied, one row left.
     void emptyForUpload();
 
+    // What a chart coming up over the window must leave in sight, on the
+    // screen, most important first: the title line (with the title bar
+    // above it), then the button column.
+    QList<QRect> keepInSight() const;
+
     // Print: the print dialog, then the run of pages to the printer.
     void printTable();
     // The run of pages to the preview window.

@@ -54,10 +54,11 @@ void TTABLE1Form::convert(bool eu)
         convertTransientUS(m_table);
 }
 
-void TTABLE1Form::refreshChart()
+void TTABLE1Form::refreshChart(bool toFront)
 {
     emit chartFilled(FillTransientChart(m_table, PressureUnit(m_table)));
-    emit chartWanted();
+    if (toFront)
+        emit chartWanted();
 }
 
 } // namespace rq7

@@ -37,12 +37,14 @@ protected:
     qsizetype imageLimit() const override { return kTransientImageMax; }
     const TablePrintRules &printRules() const override { return transientPrintRules(); }
     int headRows() const override { return kTransientHeadRows; }
-    void tableRead() override { refreshChart(); }
-    void tableWritten() override { refreshChart(); }
+    // A table read brings the chart to the front; one written (Save Txt,
+    // Copy) only refreshes it where it is.
+    void tableRead() override { refreshChart(true); }
+    void tableWritten() override { refreshChart(false); }
     void tableDeleted() override { emit chartCleared(); }
 
 private:
-    void refreshChart();
+    void refreshChart(bool toFront);
     TransientTable m_table;
 };
 

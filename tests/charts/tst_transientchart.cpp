@@ -1,7 +1,9 @@
 // The transient chart's zoom: a rubber band over the plot, a double click
 // back to the whole recording, with the recordings coming from the table
-// window as the program fills them. Whole window set, offscreen platform.
+// window as the program fills them; the hints that say so, and the axes'
+// round ticks. Whole window set, offscreen platform.
 #include "app/application.h"
+#include "app/messages.h"
 #include "app/windowset.h"
 #include "charts/transientchartwindow.h"
 #include "support/strictmessages.h"
@@ -11,8 +13,12 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QValueAxis>
 #include <QtTest>
+#include <cmath>
 
 using namespace rq7;
 using namespace rq7test;
@@ -41,6 +47,51 @@ struct Range {
 char *toString(const Range &r)
 {
     return QTest::toString(QString("x %1..%2, y %3..%4").arg(r.x0).arg(r.x1).arg(r.y0).arg(r.y1));
+}
+
+// The values an axis puts its ticks on, as the chart places them.
+QList<double> ticksOf(const QValueAxis *a)
+{
+    QList<double> v;
+    if (a->tickType() == QValueAxis::TicksDynamic) {
+        const double step = a->tickInterval();
+        if (!(step > 0))
+            return v;
+        for (double t = a->tickAnchor() - std::floor((a->tickAnchor() - a->min()) / step) * step;
+             t <= a->max() + step * 1e-9; t += step)
+            v << t;
+    } else {
+        for (int i = 0; i < a->tickCount(); ++i)
+            v << a->min() + i * (a->max() - a->min()) / (a->tickCount() - 1);
+    }
+    return v;
+}
+
+// Empty when the ticks are round: 3 to 10 of them, 1, 2 or 5 times a power
+// of ten apart, each a whole multiple of that step, and each label the
+// tick's value; else what is wrong.
+QString notRound(const QValueAxis *a)
+{
+    const QList<double> v = ticksOf(a);
+    QStringList shown;
+    for (double t : v)
+        shown << QString::number(t);
+    const QString ticks = shown.join(' ');
+    if (v.size() < 3 || v.size() > 10)
+        return "ticks " + ticks;
+    const double step = v[1] - v[0];
+    const double m = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    if (std::abs(m - 1) > 1e-6 && std::abs(m - 2) > 1e-6 && std::abs(m - 5) > 1e-6)
+        return "ticks " + ticks;
+    for (double t : v) {
+        if (std::abs(t / step - std::round(t / step)) > 1e-6)
+            return "ticks " + ticks;
+        const QString label = QString::asprintf(a->labelFormat().toLatin1().constData(), t);
+        bool ok = false;
+        if (a->labelFormat().isEmpty() || std::abs(label.toDouble(&ok) - t) > step * 1e-6 || !ok)
+            return "label " + label + " of " + QString::number(t);
+    }
+    return {};
 }
 
 } // namespace
@@ -78,6 +129,67 @@ private slots:
         chart = windows().GForm1;
     }
     void cleanup() { QCOMPARE(prompt->unexpected, 0); }
+
+    // 4 to 211 bar gave ticks at 55.75, 107.5, ...; time spans of a few
+    // milliseconds to a few seconds, and a zoomed part of each.
+    void ticksOnRoundValues_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("peak");
+        QTest::newRow("211 bar over 0.1 s") << 2000 << 5 << 211;
+        QTest::newRow("500 bar over 6 s") << 20000 << 30 << 500;
+        QTest::newRow("37 bar over 30 ms") << 125 << 24 << 37;
+        QTest::newRow("9 bar over 10 ms") << 1000 << 1 << 9;
+        QTest::newRow("3333 PSI over 0.25 s") << 500 << 50 << 3333;
+    }
+    void ticksOnRoundValues()
+    {
+        QFETCH(int, interval);
+        QFETCH(int, rows);
+        QFETCH(int, peak);
+        open(recording(interval, rows, peak));
+        chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        QCOMPARE(notRound(chart->axisX), QString());
+        QCOMPARE(notRound(chart->axisY), QString());
+        // The values' axis holds the whole recording.
+        QVERIFY(chart->axisY->min() <= peak / (rows * 10) && chart->axisY->max() >= peak);
+        zoom();
+        QCOMPARE(notRound(chart->axisX), QString());
+        doubleClick();
+        QCOMPARE(notRound(chart->axisX), QString());
+        chart->hide();
+    }
+
+    // How to zoom and back: the chart's tooltip and the status line under
+    // it, which follows the zoom. The design's controls stay where they were.
+    void zoomHints()
+    {
+        open(recording(2000, 5, 50));
+        chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        QVERIFY(!Msg("ChartZoomHint").isEmpty());
+        QCOMPARE(chart->Chart1->toolTip(), Msg("ChartZoomHint"));
+        QCOMPARE(chart->StatusLine->text(), Msg("ChartZoomHint"));
+        QVERIFY(chart->StatusLine->isVisible());
+        zoom();
+        QCOMPARE(chart->StatusLine->text(), Msg("ChartZoomedHint"));
+        doubleClick();
+        QCOMPARE(chart->StatusLine->text(), Msg("ChartZoomHint"));
+
+        QCOMPARE(chart->Chart1->geometry(), QRect(10, 50, 640, 500));
+        QCOMPARE(chart->Edit1->geometry(), QRect(10, 10, 640, 24));
+        QCOMPARE(chart->Print->geometry(), QRect(660, 10, 87, 25));
+        QCOMPARE(chart->Label1->pos(), QPoint(660, 60));
+        QCOMPARE(chart->Label2->pos(), QPoint(660, 84));
+        QVERIFY(chart->rect().contains(chart->StatusLine->geometry()));
+        for (QWidget *w : {static_cast<QWidget *>(chart->Chart1), static_cast<QWidget *>(chart->Edit1),
+                           static_cast<QWidget *>(chart->Print), static_cast<QWidget *>(chart->Label1),
+                           static_cast<QWidget *>(chart->Label2)})
+            QVERIFY2(!chart->StatusLine->geometry().intersects(w->geometry()), qPrintable(w->objectName()));
+        chart->hide();
+    }
 
     // Zoomed into one recording, then a new one comes (another table, or
     // the table's Delete): the double click shows the new one whole, and
