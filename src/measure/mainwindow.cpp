@@ -404,7 +404,8 @@ void TForm1::buildLoggerTab()
     Stoped->setObjectName(QStringLiteral("Stoped"));
     Stoped->setGeometry(730, 470, 120, 22);
 
-    auto *recordLabel = new QLabel(QStringLiteral("Record"), XPanel3);
+    // The list's words come from the message table, as the directory's titles.
+    auto *recordLabel = new QLabel(Msg("Msg19"), XPanel3);
     recordLabel->setObjectName(QStringLiteral("RecordCaption"));
     recordLabel->setGeometry(10, 34, 150, 18);
     Record = new QListWidget(XPanel3);

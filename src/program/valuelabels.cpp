@@ -177,6 +177,8 @@ void rewordMessageCopies()
 {
     const Windows &w = windows();
     if (TForm1 *f = w.Form1) {
+        if (auto *caption = f->findChild<QLabel *>(QStringLiteral("RecordCaption")))
+            caption->setText(Msg("Msg19"));
         // New texts in the items: the current entry and row stay selected.
         for (int i = 0; i < f->Record->count(); ++i)
             f->Record->item(i)->setText(recordItemText(i));

@@ -55,7 +55,8 @@ void noteLanguageText(const LanguageTarget &t);
 void noteBuiltTexts();
 
 // The texts made of messages that are no language targets, in the language
-// now: the record list and the directory's row names (the selection kept),
+// now: the record list, its caption and the directory's row names (the
+// selection kept),
 // the peak pressure table's row captions, and the current data chart's
 // picture, whose title and time caption are drawn into it.
 void rewordMessageCopies();

@@ -170,6 +170,7 @@ private slots:
         for (const bool german : {true, false}) {
             change(german);
             QCOMPARE(f1->Label1->text(), QString::number(viewed) + ' ' + Msg("Msg25"));
+            QCOMPARE(f1->findChild<QLabel *>("RecordCaption")->text(), Msg("Msg19"));
             QCOMPARE(f1->Record->item(0)->text(), Msg("TransientItem").arg(1));
             QCOMPARE(f1->Record->item(3)->text(), Msg("RecordItem").arg(2));
             QCOMPARE(f1->Record->item(3)->text() == english[1], !german);
