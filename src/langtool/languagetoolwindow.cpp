@@ -11,6 +11,7 @@
 #include "langtool/languagedownload.h"
 #include "langtool/languagetable.h"
 #include "link/comlink.h"
+#include "link/statusline.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -177,7 +178,10 @@ TForm2::TForm2()
         const QTableWidgetItem *i = TBS->item(row, 3);
         return i ? i->text().toLatin1() : QByteArray();
     };
-    connect(download, &LanguageDownload::status, Label3, &QLabel::setText);
+    // A silent device is retried without end: the status line says so.
+    auto *statusLine = new StatusLine(Label3, this);
+    statusLine->follow(download);
+    connect(download, &LanguageDownload::status, statusLine, &StatusLine::show);
     connect(download, &LanguageDownload::detail, Label4, &QLabel::setText);
     connect(download, &LanguageDownload::barRange, Bar, &QProgressBar::setRange);
     connect(download, &LanguageDownload::barValue, Bar, &QProgressBar::setValue);

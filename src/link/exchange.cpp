@@ -28,15 +28,29 @@ bool Exchange::inTick() { return g_inTick; }
 
 bool Exchange::tick()
 {
-    if (g_inTick)
+    if (g_inTick) {
+        // A box open from a tick still lets the wait be counted.
+        watchSilence();
         return false;
+    }
     g_inTick = true;
     struct Reset {
         ~Reset() { g_inTick = false; }
     } reset;
     if (m_running || stepsWhenStopped())
         step();
+    // After the step: its reads take in what has arrived.
+    watchSilence();
     return true;
+}
+
+void Exchange::watchSilence()
+{
+    if (!m_running)
+        return;
+    const ComLink &l = link();
+    if (m_silence.update(l.now(), l.bytesReceived))
+        emit waiting(m_silence.seconds());
 }
 
 void Exchange::begin()
@@ -44,6 +58,9 @@ void Exchange::begin()
     m_reader.cancel();
     m_probing = false;
     m_running = true;
+    if (m_silence.stop())
+        emit waiting(0); // begun again while a wait was told
+    m_silence.restart(link().now(), link().bytesReceived);
     if (m_timer)
         m_timer->start();
     emit runningChanged(true);
@@ -58,6 +75,8 @@ void Exchange::finish()
     if (!m_running)
         return;
     m_running = false;
+    if (m_silence.stop())
+        emit waiting(0);
     emit runningChanged(false);
 }
 

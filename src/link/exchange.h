@@ -19,6 +19,7 @@
 //   request:     send --> [reply, cut] --> Done (reply may be empty)
 //   end:         send 'E', beep --> [reply] --"MEAS"--> Done | else Wait
 #include "link/replyreader.h"
+#include "link/silenceclock.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -62,6 +63,10 @@ public:
 
 signals:
     void runningChanged(bool running);
+    // The device has sent nothing for `seconds` whole seconds (3 and up,
+    // once a second) while the transfer runs and retries; 0: that wait is
+    // over (the device answered, or the transfer ended).
+    void waiting(int seconds);
 
 protected:
     // Starts the timer; the first tick runs the first step.
@@ -88,11 +93,13 @@ protected:
 
 private:
     StepResult collect(std::size_t cut);
+    void watchSilence();
     QTimer *m_timer;
     bool m_running = false;
     bool m_probing = false;
     ReplyReader m_reader;
     std::size_t m_replyLength = 0;
+    SilenceClock m_silence;
 };
 
 // Reply limits shared by the interface-mode steps.

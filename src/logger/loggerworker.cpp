@@ -5,6 +5,7 @@
 #include "app/prompt.h"
 #include "link/comlink.h"
 #include "link/interfacemode.h"
+#include "link/statusline.h"
 #include "app/windowset.h"
 #include "app/workdir.h"
 #include "charts/currentchartwindow.h"
@@ -49,10 +50,7 @@ TMEMOForm::TMEMOForm()
     transfer(); // the receive buffer, once for the run
 
     m_view = new RecordView(Timer3, this);
-    connect(m_view, &RecordView::status, this, [this](const QString &s) {
-        if (m_c.Label1)
-            m_c.Label1->setText(s);
-    });
+    connect(m_view, &RecordView::status, this, &TMEMOForm::showStatus);
     connect(m_view, &RecordView::progressHidden, this, [this] {
         if (m_c.Label2)
             m_c.Label2->hide();
@@ -62,10 +60,7 @@ TMEMOForm::TMEMOForm()
             [] { prompt().message(Msg("Msg31"), Msg("Msg30"), Icon::Warning, Buttons::Ok); });
 
     m_upload = new RecordUpload(Timer1, this);
-    connect(m_upload, &RecordUpload::status, this, [this](const QString &s) {
-        if (m_c.Label1)
-            m_c.Label1->setText(s);
-    });
+    connect(m_upload, &RecordUpload::status, this, &TMEMOForm::showStatus);
     connect(m_upload, &RecordUpload::progressHidden, this, [this] {
         if (m_c.Label2)
             m_c.Label2->hide();
@@ -92,6 +87,15 @@ TMEMOForm::TMEMOForm()
 void TMEMOForm::setControls(const LoggerControls &controls)
 {
     m_c = controls;
+    delete m_status;
+    m_status = nullptr;
+    if (m_c.Label1) {
+        // The view and the upload wait without end for a silent device: the
+        // status line says so.
+        m_status = new StatusLine(m_c.Label1, this);
+        m_status->follow(m_view);
+        m_status->follow(m_upload);
+    }
     m_view->selectedEntry = [this] { return m_c.Record->currentRow(); };
     m_view->selectEntry = [this](int i) { m_c.Record->setCurrentRow(qBound(0, i, m_c.Record->count() - 1)); };
     m_view->stopChecked = [this] { return m_c.Stoped->isChecked(); };
@@ -120,8 +124,13 @@ void TMEMOForm::abortTransfers()
     Timer2->stop();
     hideImages();
     m_c.Stoped->setChecked(true);
-    if (m_c.Label1)
-        m_c.Label1->setText(Msg("UploadAbandoned"));
+    showStatus(Msg("UploadAbandoned"));
+}
+
+void TMEMOForm::showStatus(const QString &text)
+{
+    if (m_status)
+        m_status->show(text);
 }
 
 void TMEMOForm::writeTitleRow()

@@ -14,6 +14,7 @@ namespace rq7 {
 
 class RecordUpload;
 class RecordView;
+class StatusLine;
 struct DirectoryRow;
 
 // The Datalogger page's controls the worker uses.
@@ -69,7 +70,9 @@ private:
     void handOff();
     void uploadEnded(int uploadType);
     void reportEnd();
+    void showStatus(const QString &text);
     LoggerControls m_c;
+    StatusLine *m_status = nullptr; // Label1, which also tells a wait for the device
     RecordView *m_view = nullptr;
     RecordUpload *m_upload = nullptr;
     QStringList m_fileErrors; // files of this upload that could not be written

@@ -144,6 +144,12 @@ MenuPage::MenuPage(QWidget *parent) : QWidget(parent)
     P1 = new ChoiceBox(QStringLiteral("P1"), QStringLiteral("Backlight"), {QStringLiteral("LIGHT OFF"), QStringLiteral("LIGHT ON")}, this);
     P1->setGeometry(300, 322, 135, 64);
 
+    // Above the Device buttons, in the room the choices leave free.
+    Status = new QLabel(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setGeometry(300, 438, 590, 24);
+    Status->setFont(f);
+
     L9 = group(this, "L9", QStringLiteral("File"), QRect(10, 470, 430, 70));
     L10 = group(this, "L10", QStringLiteral("Device"), QRect(450, 470, 440, 70));
     auto button = [](QGroupBox *g, const char *name, const QString &caption, int x, int w) {

@@ -34,6 +34,8 @@ public:
     explicit MenuPage(QWidget *parent);
 
     QLabel *Namedevice = nullptr;
+    // What a running device transfer is waiting for (empty otherwise).
+    QLabel *Status = nullptr;
     // Number fields for entries 0 to 11, in entry order:
     // P2, P3, P4, P5, P14, P15, P6, P7, P8, P9, P10, P11.
     QLineEdit *Field[12] = {};

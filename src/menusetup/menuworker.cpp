@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "link/comlink.h"
 #include "link/interfacemode.h"
+#include "link/statusline.h"
 #include "menusetup/menupage.h"
 #include "menusetup/menuparams.h"
 #include "menusetup/menutransfers.h"
@@ -80,6 +81,11 @@ TMENUForm::TMENUForm()
 void TMENUForm::setPage(MenuPage *page)
 {
     m_page = page;
+    // A device that stays silent is waited for without end: the page says so.
+    m_status = new StatusLine(page->Status, this);
+    for (const Exchange *e : {static_cast<Exchange *>(m_read), static_cast<Exchange *>(m_write),
+                              static_cast<Exchange *>(m_clock)})
+        m_status->follow(e);
     // The buttons follow their transfers, however these end.
     const std::pair<Exchange *, QPushButton *> pairs[] = {
         {m_read, page->AllRead}, {m_write, page->AllWrite}, {m_clock, page->ButtonTimerWrite}};

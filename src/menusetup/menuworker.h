@@ -16,6 +16,7 @@ class MenuPage;
 class MenuRead;
 class MenuWrite;
 class ClockWrite;
+class StatusLine;
 
 class TMENUForm : public QWidget {
     Q_OBJECT
@@ -62,6 +63,7 @@ private:
     MenuRead *m_read = nullptr;
     MenuWrite *m_write = nullptr;
     ClockWrite *m_clock = nullptr;
+    StatusLine *m_status = nullptr;
 };
 
 } // namespace rq7
