@@ -144,10 +144,11 @@ MenuPage::MenuPage(QWidget *parent) : QWidget(parent)
     P1 = new ChoiceBox(QStringLiteral("P1"), QStringLiteral("Backlight"), {QStringLiteral("LIGHT OFF"), QStringLiteral("LIGHT ON")}, this);
     P1->setGeometry(300, 322, 135, 64);
 
-    // Above the Device buttons, in the room the choices leave free.
+    // Above the Device buttons whose transfers it tells of, in the room the
+    // choices leave free.
     Status = new QLabel(this);
     Status->setObjectName(QStringLiteral("Status"));
-    Status->setGeometry(300, 438, 590, 24);
+    Status->setGeometry(450, 438, 440, 24);
     Status->setFont(f);
 
     L9 = group(this, "L9", QStringLiteral("File"), QRect(10, 470, 430, 70));
