@@ -318,6 +318,11 @@ void TMEMOForm::handOff()
                     (record ? static_cast<QWidget *>(w.GForm1) : w.GForm2)->hide();
                     table->show();
                     table->raise();
+                    // The chart came up beside the table as it was read: in
+                    // front of it, as after an Open Txt.
+                    QWidget *chart = record ? static_cast<QWidget *>(w.GForm2) : w.GForm1;
+                    if (chart->isVisible())
+                        chart->raise();
                     m_tableShown = true;
                 }
                 table->BitBtn1Click1();
