@@ -1,7 +1,6 @@
-// The user's port choice against the start window's automatic search, in
-// the window set as the program builds it. The device on a pseudo-terminal
-// does not identify itself, so a search passes it over and closes it: the
-// port is one the user wants, which no search would pick.
+// The COM window in the window set as the program builds it, against
+// devices on pseudo-terminals: a lost port named in its hint line, and the
+// user's port choice against the start window's automatic search.
 #include "app/application.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
@@ -14,12 +13,26 @@
 #include "support/windowsetfixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 using namespace rq7;
 using rq7sim::Simulator;
+
+namespace {
+
+void clickEntry(TRSForm *f, int n)
+{
+    QTest::mouseClick(f->COM->viewport(), Qt::LeftButton, {}, f->COM->visualRect(f->COM->model()->index(n, 0)).center());
+}
+
+bool hintShown(TRSForm *f) { return !f->PortHint->isHidden(); }
+
+} // namespace
 
 class TstComChoice : public QObject, rq7test::WindowSetFixture {
     Q_OBJECT
@@ -30,8 +43,68 @@ private slots:
         rq7test::mapPorts(0, nullptr); // the machine's own ports never take part
         QVERIFY(setUpWindowSet());
     }
+    void init()
+    {
+        StopTransferTimers();
+        rq7test::mapPorts(0, nullptr);
+        windows().RSForm->Stop->setChecked(false);
+        windows().RSForm->clearPortHint();
+    }
     void cleanupTestCase() { QCOMPARE(prompt->unexpected, 0); }
 
+    // The open port goes away: the hint line names it until the device is
+    // found again, by a search or on the same port.
+    void aLostPortIsNamed_data()
+    {
+        QTest::addColumn<int>("foundOn");
+        QTest::newRow("search finds it elsewhere") << 20;
+        QTest::newRow("the same port opens again") << 9;
+    }
+    void aLostPortIsNamed()
+    {
+        QFETCH(int, foundOn);
+        TRSForm *rs = windows().RSForm;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.path() + "/rq7-adapter"; // a stable name, as a USB adapter's
+        auto device = std::make_unique<Simulator>();
+        QVERIFY(device->start());
+        QVERIFY(device->placeSymlink(path));
+        rq7test::mapPort(9, path);
+        rs->show();
+        clickEntry(rs, 9);
+        QVERIFY(!rs->Shape2->isHidden());
+        QVERIFY(!hintShown(rs));
+
+        device->stop();
+        ComIdentify(); // the next exchange finds the port gone
+        QTRY_VERIFY(!ComHandle());
+        QVERIFY(hintShown(rs));
+        QCOMPARE(rs->PortHint->text(), path + QString(" (COM\u00a09) was lost: check the cable, then Find COM."));
+        QVERIFY(rs->PortHint->geometry().bottom() < rs->height());
+        ComOpen(); // still gone: the hint stays
+        QVERIFY(!ComHandle());
+        QVERIFY(hintShown(rs));
+
+        auto again = std::make_unique<Simulator>();
+        QVERIFY(again->start());
+        if (foundOn == 9) {
+            QVERIFY(again->placeSymlink(path));
+            ComOpen(); // as the poll's next tick does
+        } else {
+            rq7test::mapPort(foundOn, again->slavePath());
+            QVERIFY(rs->searchAgain());
+        }
+        QVERIFY(ComHandle());
+        QCOMPARE(link().selection, foundOn);
+        QVERIFY(!hintShown(rs));
+        QCOMPARE(rs->PortHint->text(), QString());
+        StopTransferTimers();
+        ComClose();
+    }
+
+    // The device does not identify itself, so a search passes it over and
+    // closes it: a port the user wants, which no search would pick.
     void aPortChosenDuringTheAutomaticSearchStaysOpen()
     {
         Simulator device;
@@ -50,8 +123,7 @@ private slots:
             if (clicked || rs->searching() || f0->SearchCount < 1)
                 return;
             clicked = true;
-            QTest::mouseClick(rs->COM->viewport(), Qt::LeftButton, {},
-                              rs->COM->visualRect(rs->COM->model()->index(7, 0)).center());
+            clickEntry(rs, 7);
         });
         user.start(0);
         f0->Timer2->start(); // as the intro's end does

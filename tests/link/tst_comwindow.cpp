@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QSerialPort>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
@@ -394,54 +393,6 @@ private slots:
         QCOMPARE(form->selectedEntry(), 0); // "OFF", where the search ended
         QCOMPARE(form->COM->verticalScrollBar()->value(), scrolled);
         QCOMPARE(entryColour(*form, 12), kBlack);
-    }
-
-    // The open port goes away: the hint line names it until the device is
-    // found again, by a search or on the same port.
-    void aLostPortIsNamed_data()
-    {
-        QTest::addColumn<int>("foundOn");
-        QTest::newRow("search finds it elsewhere") << 20;
-        QTest::newRow("the same port opens again") << 9;
-    }
-    void aLostPortIsNamed()
-    {
-        QFETCH(int, foundOn);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.path() + "/rq7-adapter"; // a stable name, as a USB adapter's
-        auto device = std::make_unique<Simulator>();
-        QVERIFY(device->start());
-        QVERIFY(device->placeSymlink(path));
-        rq7test::mapPort(9, path);
-        form->show();
-        clickEntry(*form, 9);
-        QVERIFY(!form->Shape2->isHidden());
-        QVERIFY(!hintShown(*form));
-
-        device->stop();
-        ComIdentify(); // the next exchange finds the port gone
-        QTRY_VERIFY(!ComHandle());
-        QVERIFY(hintShown(*form));
-        QCOMPARE(form->PortHint->text(), path + QString(" (COM\u00a09) was lost: check the cable, then Find COM."));
-        QVERIFY(form->PortHint->geometry().bottom() < form->height());
-        ComOpen(); // still gone: the hint stays
-        QVERIFY(!ComHandle());
-        QVERIFY(hintShown(*form));
-
-        auto again = std::make_unique<Simulator>();
-        QVERIFY(again->start());
-        if (foundOn == 9) {
-            QVERIFY(again->placeSymlink(path));
-            ComOpen(); // as the poll's next tick does
-        } else {
-            rq7test::mapPort(foundOn, again->slavePath());
-            QVERIFY(form->searchAgain());
-        }
-        QVERIFY(ComHandle());
-        QCOMPARE(link().selection, foundOn);
-        QVERIFY(!hintShown(*form));
-        QCOMPARE(form->PortHint->text(), QString());
     }
 
     void okButton()
