@@ -51,15 +51,13 @@ void drawChartPage(QPainter &p, const PageScale &s, const ChartPage &c)
     drawPageText(p, x, 6 * s.f, c.time);
     const QRect r = chartRect(s, c.picture.deviceIndependentSize().toSize(), c.transient);
     const QRect outer = r.adjusted(-1, -1, 1, 1);
-    if (c.transient) {
-        // An outlined white rectangle, then the picture over its inside.
+    if (c.transient)
         p.fillRect(outer, Qt::white);
-        DrawFrame(p, outer.left(), outer.top(), outer.right(), outer.bottom());
-    } else {
-        DrawFrame(p, outer.left(), outer.top(), outer.right(), outer.bottom());
-    }
     if (!c.picture.isNull())
         p.drawImage(r, c.picture);
+    // The frame after the picture: on a printer's page a line lies on a
+    // pixel's edge, and the picture drawn later would cover it.
+    DrawFrame(p, outer.left(), outer.top(), outer.right(), outer.bottom());
 }
 
 void printChart(const ChartPage &c, const PageOutput &out, const PageScale &scale)

@@ -352,18 +352,30 @@ void fitChartPicture(QImage &image, const QSize &size, qreal ratio)
 }
 
 FillResult refillCurrentChart(QImage &image, const CurrentTable &t, CurrentChartView view,
-                              std::array<ChartChannel, kChannels> &channels)
+                              std::array<ChartChannel, kChannels> &channels, QImage *printed)
 {
     FillResult r;
     for (int c = 0; c < kChannels; ++c)
         r = FillCurrentChannel(t, c, view.settings, channels);
-    image.fill(Qt::white);
+    const bool finer = image.devicePixelRatio() != 1;
+    if (printed) {
+        if (finer)
+            fitChartPicture(*printed, image.deviceIndependentSize().toSize(), 1);
+        else
+            *printed = QImage();
+    }
+    QImage *const pictures[2] = {&image, printed && finer ? printed : nullptr};
+    for (QImage *picture : pictures)
+        if (picture)
+            picture->fill(Qt::white);
     if (!r.draw)
         return r;
     const int last = t.RowCount - 1;
     view.span = recordDurationSeconds(t.cells.cell(1, 1), t.cells.cell(2, 1), t.cells.cell(1, last),
                                       t.cells.cell(2, last), t.RowCount);
-    drawCurrentChart(image, UnitSet(t), view, channels);
+    for (QImage *picture : pictures)
+        if (picture)
+            drawCurrentChart(*picture, UnitSet(t), view, channels);
     return r;
 }
 

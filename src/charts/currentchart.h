@@ -60,7 +60,11 @@ void fitChartPicture(QImage &image, const QSize &size, qreal ratio);
 // set, each of which would clear the picture and draw it again. Only the
 // last picture is ever seen, so the buffers are filled first and the
 // picture is cleared and drawn once; view.span is taken from the table.
+// When image is finer than ratio 1, `printed` gets the same chart at ratio
+// 1 for the print routines (shrunk onto a page, a finer picture's lines of
+// one device pixel get lost, and the page would differ from screen to
+// screen); otherwise it is made null and image serves.
 FillResult refillCurrentChart(QImage &image, const CurrentTable &t, CurrentChartView view,
-                              std::array<ChartChannel, kChannels> &channels);
+                              std::array<ChartChannel, kChannels> &channels, QImage *printed = nullptr);
 
 } // namespace rq7

@@ -146,7 +146,7 @@ void TGForm2::refillChart()
     fitChartPicture(m_picture, Image1->size(), Image1->devicePixelRatioF());
     if (!m_table)
         return;
-    const FillResult r = refillCurrentChart(m_picture, *m_table, view(), ChartChannels());
+    const FillResult r = refillCurrentChart(m_picture, *m_table, view(), ChartChannels(), &m_printed);
     Label1->setText(QString::fromLatin1(r.label1));
     Label2->setText(QString::fromLatin1(r.label2));
     Image1->update();
@@ -212,7 +212,8 @@ void TGForm2::printCurrentChart(int mode)
     c.title = Edit1->text();
     c.date = Label1->text();
     c.time = Label2->text();
-    printChartPicture(c, m_picture, QStringLiteral("graph2.bmp"), mode == 1, windowTitle());
+    printChartPicture(c, m_printed.isNull() ? m_picture : m_printed, QStringLiteral("graph2.bmp"), mode == 1,
+                      windowTitle());
 }
 
 bool TGForm2::eventFilter(QObject *watched, QEvent *event)

@@ -66,6 +66,7 @@ private:
     void limitEntered();
     const CurrentTable *m_table = nullptr;
     QImage m_picture;
+    QImage m_printed; // the chart at ratio 1 while m_picture is finer
     QTimer *m_refill = nullptr;
     ChartBesideTable m_beside{this};
 };

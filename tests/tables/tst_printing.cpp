@@ -81,9 +81,9 @@ class TstPrinting : public QObject, WindowSetFixture {
         prompt->files = {"t.tx1"};
         t1->OpenTXTClick1();
     }
-    // A valid PDF of one page the size of the printer's paper, which
+    // A valid PDF of `pages` pages the size of the printer's paper, which
     // poppler can render.
-    void checkPdf(const QString &file)
+    void checkPdf(const QString &file, int pages = 1)
     {
         QVERIFY2(fileBytes(file).startsWith("%PDF-"), qPrintable(file));
         QProcess info;
@@ -91,7 +91,7 @@ class TstPrinting : public QObject, WindowSetFixture {
         QVERIFY(info.waitForFinished(30000));
         const QString out = QString::fromLatin1(info.readAllStandardOutput());
         QVERIFY2(info.exitCode() == 0, qPrintable(file + ": " + info.readAllStandardError()));
-        QVERIFY2(out.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(out));
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(out));
         const QSizeF paper = QPrinter().pageLayout().fullRect(QPageLayout::Point).size();
         const QRegularExpressionMatch size =
             QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+) pts").match(out);
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(shown.last().size(), QSize(41, 60));
     }
 
-    // Real files: a PDF for every page job.
+    // Real files: a PDF for a run of pages, and one for each chart.
     void tablesAndChartsToPdf()
     {
         openTransient(transientFile(50));
@@ -313,8 +313,8 @@ private slots:
         prompt->answers = {Answer::Yes, Answer::Yes};
         PrintedTable t{&t1->table().cells, t1->table().RowCount, t1->table().ColCount, "Print test"};
         QCOMPARE(printTable(transientPrintRules(), t, out, printerScale(printer.width())), 2);
-        for (const QString &file : {pdf, dir.filePath("table-2.pdf")})
-            checkPdf(file);
+        checkPdf(pdf, 2);
+        QVERIFY(!QFile::exists(dir.filePath("table-2.pdf")));
         QCOMPARE(printer.outputFileName(), pdf); // the dialog's choice stays
 
         // Both charts, each one page.
@@ -384,7 +384,9 @@ private slots:
         const QImage page = shown[0];
         QCOMPARE(page.size(), QSize(410, 600));
         const QRect r = chartRect(previewScale(), QSize(880, 500), false);
-        QCOMPARE(r, QRect(QPoint(14, 100), QPoint(14 + 396, 100 + 250 + 100)));
+        // The picture would end at 14 + 396, its frame past the page's edge:
+        // it ends where the frame is the page's last column.
+        QCOMPARE(r, QRect(QPoint(14, 100), QPoint(410 - 2, 100 + 250 + 100)));
         // The frame one pixel outside the picture.
         QVERIFY(black(page, r.left() - 1, r.top() + 5));
         QVERIFY(black(page, r.left() + 5, r.top() - 1));
