@@ -399,9 +399,22 @@ void TRSForm::showPortLost()
     const int n = m_openEntry;
     if (n < 1)
         return;
+    showLostHint(n);
+}
+
+void TRSForm::showLostHint(int n)
+{
     // The path leads, as in the refusal hints; the entry is how the list names it.
     setHint(Msg("PortLost").arg(comPortPath(n) + QStringLiteral(" (COM\u00a0%1)").arg(n)));
     m_lostEntry = n;
+}
+
+void TRSForm::rewordHint()
+{
+    if (m_lostEntry > 0)
+        showLostHint(m_lostEntry);
+    else if (!PortHint->isHidden())
+        showSearchHint(false);
 }
 
 void TRSForm::setHint(const QString &text)

@@ -69,6 +69,8 @@ public slots:
     // Takes the hint line away, and the height it added (the window's size
     // as the user left it is what the program keeps at its end).
     void clearPortHint() { setHint(QString()); }
+    // The hint line again, in the language applied.
+    void rewordHint();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -80,6 +82,7 @@ private:
     void showFound();
     void showSearchHint(bool found);
     void showPortLost();
+    void showLostHint(int entry);
     void forgetLostPort(bool open);
     void setHint(const QString &text);
     void searchSelects(int n);

@@ -125,6 +125,10 @@ public slots:
     void ViewxClick();
     void UploadxClick();
 
+    // The displays' colours, tooltips and descriptions: live, or dimmed with
+    // the time of the last reading once it is old (in the language applied).
+    void showReadingAge(bool force = false);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -135,9 +139,6 @@ private:
     void buildDirectoryGrid();
     void resetDisplayWidths();
     void showFrame(const QByteArray &reply);
-    // The displays' colours, tooltips and descriptions: live, or dimmed with
-    // the time of the last reading once it is old.
-    void showReadingAge(bool force = false);
     bool askExit();
     // The windows' position files, written at the end.
     void saveExitPositions(bool withLanguageTool);

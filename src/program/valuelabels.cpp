@@ -3,6 +3,8 @@
 #include "app/messages.h"
 #include "app/windowset.h"
 #include "charts/currentchartwindow.h"
+#include "charts/transientchartwindow.h"
+#include "link/comwindow.h"
 #include "logger/directory.h"
 #include "measure/mainwindow.h"
 #include "tables/currenttablewindow.h"
@@ -199,6 +201,12 @@ void rewordMessageCopies()
     }
     if (w.GForm2 && w.TABLE2Form && currentChartShown(w.TABLE2Form->table()))
         w.GForm2->refillSoon();
+    if (w.Form1)
+        w.Form1->showReadingAge();
+    if (w.RSForm)
+        w.RSForm->rewordHint();
+    if (w.GForm1 && w.GForm1->isVisible())
+        w.GForm1->showHints();
 }
 
 } // namespace rq7

@@ -9,6 +9,8 @@
 #include "app/workdir.h"
 #include "charts/currentchartwindow.h"
 #include "charts/transientchartwindow.h"
+#include "link/comlink.h"
+#include "link/comwindow.h"
 #include "logger/uploadfixture.h"
 #include "measure/measurementpoll.h"
 #include "menusetup/menupage.h"
@@ -19,6 +21,7 @@
 #include "tables/tablemodel.h"
 #include "tables/transienttablewindow.h"
 
+#include <QChartView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -219,6 +222,33 @@ private slots:
             QCOMPARE(page->Namedevice->text(), Msg("ClockSet").arg("09:05:07", "24.05.2013"));
         }
         QVERIFY(!f1->Process->isChecked()); // not on the Measurement tab
+    }
+
+    // Texts the program added on the screen when the language changes: the
+    // displays' age, the COM window's lost port, the peak chart's zoom hint.
+    // Last, as it takes the device away.
+    void addedTextsFollowTheLanguage()
+    {
+        pollOnce("UFNNO 1.0YNP 2.0\r\n");
+        TRSForm *rs = windows().RSForm;
+        TGForm1 *chart = windows().GForm1;
+        chart->show();
+        sim->stop();
+        ComIdentify(); // the next exchange finds the port gone
+        QTRY_VERIFY(!ComHandle());
+        const QString at = f1->Display[1]->toolTip().section(' ', -1);
+        QCOMPARE(f1->Display[1]->toolTip(), "Last reading " + at);
+        QVERIFY(rs->PortHint->text().endsWith("was lost: check the cable, then Find COM."));
+        const QString zoom = chart->StatusLine->text();
+        QVERIFY(zoom.startsWith("Drag"));
+        for (const bool german : {true, false}) {
+            change(german);
+            QCOMPARE(f1->Display[1]->toolTip(), Msg("LastReading").arg(at));
+            QCOMPARE(f1->Display[1]->toolTip().startsWith("Letzter Messwert"), german);
+            QCOMPARE(rs->PortHint->text().endsWith("ging verloren: Kabel pr\u00fcfen, dann COM suchen."), german);
+            QCOMPARE(chart->StatusLine->text() == zoom, !german);
+            QCOMPARE(chart->Chart1->toolTip(), Msg("ChartZoomHint"));
+        }
     }
 };
 
