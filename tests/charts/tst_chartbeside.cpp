@@ -121,7 +121,7 @@ private slots:
         open(t, transient);
         QVERIFY(c->isVisible());
         const QRect tableFrame = t->frameGeometry(), chartFrame = c->frameGeometry();
-        QVERIFY2(QRect(0, 0, 1366, 768).contains(chartFrame), qPrintable(QTest::toString(chartFrame)));
+        QVERIFY2(QRect(0, 0, 1366, 768).contains(chartFrame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(chartFrame.x()).arg(chartFrame.y()).arg(chartFrame.width()).arg(chartFrame.height())));
         QVERIFY(!chartFrame.intersects(t->keepInSight().first()));
         if (room) {
             QCOMPARE(chartFrame.topLeft(), QPoint(tableFrame.right() + 1, tableFrame.top()));
