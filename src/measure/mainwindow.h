@@ -162,4 +162,7 @@ struct DisplayColours {
 };
 DisplayColours contrastColours(int position);
 
+// A framed panel of the main window (a tab's page, a display's frame).
+QFrame *makePanel(QWidget *parent, const char *name);
+
 } // namespace rq7
