@@ -67,6 +67,7 @@ const MessageLabel kAdded[] = {
     {"PortNoRights", "no permission: %1 (group %2)"},
     {"PortBusy", "held by another program: %1"},
     {"PortCannotOpen", "cannot open: %1 (%2)"},
+    {"PrintFailed", "The printout could not be written to %1; nothing usable was printed."},
     {"PathError", "Path %1 Error"},
     {"WarningCaption", "Warning"},
     {"TransientItem", "Transient %1"},

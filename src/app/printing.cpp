@@ -1,5 +1,10 @@
 #include "app/printing.h"
 
+#include "app/messages.h"
+#include "app/prompt.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
@@ -104,6 +109,7 @@ void PageRun::addPage(const std::function<void(QPainter &)> &draw)
             return;
         }
     } else if (!m_out.printer->newPage()) {
+        m_failed = true; // the device or the disk refused the page
         return;
     }
     ++m_pages;
@@ -117,12 +123,41 @@ void PageRun::addPage(const std::function<void(QPainter &)> &draw)
     p.restore();
 }
 
+namespace {
+
+// A PDF the printer wrote whole ends with its trailer; a disk that filled
+// on the last page leaves it without one.
+bool endsWithTrailer(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 8)
+        return false;
+    f.seek(qMax<qint64>(0, f.size() - 64));
+    return f.read(64).contains("%%EOF");
+}
+
+} // namespace
+
 void PageRun::end()
 {
+    const bool began = m_painter || m_failed;
     if (m_painter) {
-        m_painter->end();
+        m_failed |= !m_painter->end();
         m_painter.reset();
     }
+    if (!began || m_reported)
+        return;
+    const QString file = m_out.printer->outputFileName();
+    if (!m_failed && m_out.printer->outputFormat() == QPrinter::PdfFormat && !endsWithTrailer(file))
+        m_failed = true;
+    if (!m_failed)
+        return;
+    m_reported = true;
+    // A cut PDF would look like a printout; nothing is better than that.
+    if (!file.isEmpty())
+        QFile::remove(file);
+    const QString where = file.isEmpty() ? m_out.printer->printerName() : QDir::toNativeSeparators(file);
+    prompt().message(Msg("PrintFailed").arg(where), Msg("WarningCaption"), Icon::Warning, Buttons::Ok);
 }
 
 PreviewHooks &previewHooks()

@@ -66,7 +66,9 @@ public:
 
     // One page, drawn with draw(painter) in page pixels.
     void addPage(const std::function<void(QPainter &)> &draw);
-    // Ends the job; the pages go to the printer.
+    // Ends the job; the pages go to the printer. A job that failed (no
+    // file could be made, the disk filled) says so in a box naming the
+    // file or printer, and leaves no cut file behind.
     void end();
     int pages() const { return m_pages; }
 
@@ -74,7 +76,8 @@ private:
     PageOutput m_out;
     PageScale m_scale;
     std::unique_ptr<QPainter> m_painter;
-    bool m_failed = false;
+    bool m_failed = false;   // the job would not start, or a page or the end failed
+    bool m_reported = false; // the failure's box was shown
     int m_pages = 0;
 };
 

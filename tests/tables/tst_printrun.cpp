@@ -2,6 +2,7 @@
 // PDF, in order; the preview's one-bit text legible; the page font by its
 // cell height; the current chart's frame on its page.
 #include "app/application.h"
+#include "app/messages.h"
 #include "app/printing.h"
 #include "app/windowset.h"
 #include "charts/chartprint.h"
@@ -23,6 +24,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <queue>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace rq7;
 using namespace rq7test;
@@ -190,6 +193,43 @@ private slots:
                 if (other != firstRows[i])
                     QVERIFY2(!text.contains(QString::number(other)), qPrintable(QString::number(other)));
         }
+    }
+
+    // A job that cannot be written says so, naming the file, and leaves no
+    // cut PDF: a directory that is not there, and a disk that fills (a file
+    // size limit stands in for it, as the process's own).
+    void aFailedJobIsSaid_data()
+    {
+        QTest::addColumn<bool>("fills");
+        QTest::newRow("no such directory") << false;
+        QTest::newRow("the disk fills") << true;
+    }
+    void aFailedJobIsSaid()
+    {
+        QFETCH(bool, fills);
+        QTemporaryDir out;
+        const QString pdf = fills ? out.filePath("table.pdf") : out.filePath("gone/table.pdf");
+        const auto printer = pdfPrinter(pdf);
+        prompt->answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+        const TransientTable &t = windows().TABLE1Form->table();
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (!fills)
+            QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        if (fills) {
+            rlimit small = before;
+            small.rlim_cur = 6000;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        printTable(transientPrintRules(), {&t.cells, t.RowCount, t.ColCount, "Run"}, {printer.get(), {}},
+                   printerScale(printer->width()));
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!prompt->asked.isEmpty());
+        QCOMPARE(prompt->asked.last().text, Msg("PrintFailed").arg(QDir::toNativeSeparators(pdf)));
+        QCOMPARE(prompt->asked.last().icon, Icon::Warning);
+        QVERIFY(!QFile::exists(pdf));
     }
 
     // The preview's one-bit page: the first '0' of "0.0" in a current
