@@ -12,6 +12,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
   fonts-liberation poppler-utils
+  # Export: workbooks, chart pictures, and the readers the tests check them with.
+  libxlsxwriter-dev qt6-svg-dev python3-openpyxl librsvg2-bin
   # The install check and the Debian package (scripts/package.sh).
   desktop-file-utils groff-base
   dpkg-dev file
