@@ -19,6 +19,9 @@ struct FileRequest {
     QString defaultSuffix; // without dot
     QString initialName;   // file name or pattern offered first
     QString directory;     // where the dialog opens; empty = current directory
+    // Set, when given, to the filter entry the user left chosen, so a save
+    // dialog with one entry a format can tell the format of a bare name.
+    QString *chosenFilter = nullptr;
 };
 
 // A file dialog as the designs give it: title, "Text|*.txt|…" filter, the

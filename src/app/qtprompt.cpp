@@ -63,6 +63,8 @@ QString QtPrompt::chooseFile(const FileRequest &r)
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
+    if (r.chosenFilter)
+        *r.chosenFilter = dlg.selectedNameFilter();
     return dlg.selectedFiles().first();
 }
 

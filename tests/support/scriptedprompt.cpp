@@ -28,6 +28,8 @@ QString ScriptedPrompt::chooseFile(const rq7::FileRequest &request)
         ++unexpected;
         return {};
     }
+    if (request.chosenFilter)
+        *request.chosenFilter = !filters.isEmpty() ? filters.takeFirst() : request.filter.section(QStringLiteral(";;"), 0, 0);
     return files.takeFirst();
 }
 

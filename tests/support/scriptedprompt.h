@@ -27,6 +27,7 @@ public:
 
     QList<rq7::Answer> answers; // next answers to questions, in order
     QStringList files;          // next file dialog results ("" = cancel)
+    QStringList filters;        // filter entries chosen in the next file dialogs (none: the first entry)
     QList<bool> printerAnswers; // next print dialog results
 
     QList<Asked> asked;
