@@ -28,6 +28,7 @@ struct ExportSource {
     QString dataSheet = QStringLiteral("Data");
     QString chartSheet = QStringLiteral("Chart");
     QString dateTimeHeader = QStringLiteral("Date time");
+    QString timeHeader = QStringLiteral("Time"); // transients: the samples' time in s
 };
 
 ExportSource currentExportSource(const CurrentTable &t, const QList<int> &chartColumns);
