@@ -1,0 +1,237 @@
+// The table export read back by tools this program did not write: Python's
+// csv module and openpyxl (tests/tables/readexport.py). Awkward cells,
+// EU and US decimal marks, one row, no rows, a target that cannot be
+// written, and a cancel.
+#include "support/strictmessages.h"
+#include "tables/currenttable.h"
+#include "tables/tableexport.h"
+#include "tables/transienttable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace rq7;
+
+namespace {
+
+const TableCaptions kCaptions;
+
+// Title with a Latin-1 u-umlaut; a text cell with one too.
+const QByteArray kHead = "#####Pr\xfc" "fstand 3\r\nDate\tTime\tP1\tP2\tT\tQ/N\tPOW\t\r\n";
+const QByteArray kRows[] = {
+    "13.12.2026\t15:04:05\t185.3\tOVER\t\t1e999\tnan\t\r\n",
+    "99.99.9999\t12:00:00\t-0.5\tGr\xfcn\t2\t3\t4\t\r\n",
+    "1,2\t\t0.1\t1e3\t+7\t2.5e-3\t12\t\r\n",
+};
+
+enum class Mark { Eu, Us };
+
+void makeCurrent(CurrentTable &t, int rows, Mark mark)
+{
+    newCurrentTable(t, kCaptions);
+    QByteArray image = kHead;
+    for (int i = 0; i < rows; ++i)
+        image += kRows[i];
+    ParseCurrentText(t, normalizedLineBreaks(image), 20, 1, kCaptions);
+    if (mark == Mark::Eu)
+        convertCurrentEU(t);
+    else
+        convertCurrentUS(t);
+}
+
+// Samples at 0, 2, 6 ms (a gap at 4), then 20 and 22 ms.
+void makeTransient(TransientTable &t, const QByteArray &date, Mark mark)
+{
+    newTransientTable(t, kCaptions);
+    const QByteArray image = "#####Peak \xb5s\r\nTr.(bar)\t\r\n" + date + "\t\r\n15:04:05\t\r\n2000\t\r\n"
+                             "1.5\t2.5\t\t3.5\t\r\nOVER\t4\t\r\n";
+    ParseTransientText(t, normalizedLineBreaks(image), 30, 1, kCaptions);
+    if (mark == Mark::Eu)
+        convertTransientEU(t);
+    else
+        convertTransientUS(t);
+}
+
+QString python()
+{
+    // The first python3 that has openpyxl: the one on PATH, else the system's.
+    const QStringList candidates{QStandardPaths::findExecutable(QStringLiteral("python3")),
+                                 QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")})};
+    for (const QString &p : candidates) {
+        if (p.isEmpty())
+            continue;
+        QProcess probe;
+        probe.start(p, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return p;
+    }
+    return {};
+}
+
+QJsonObject readBack(const QString &python, const char *kind, const QString &path)
+{
+    QProcess p;
+    p.start(python, {QStringLiteral(RQ7_SOURCE_DIR "/tests/tables/readexport.py"), QLatin1String(kind), path});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning("readexport.py failed: %s", p.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QList<QStringList> csvRows(const QJsonObject &o)
+{
+    QList<QStringList> rows;
+    for (const QJsonValue &r : o.value(QStringLiteral("rows")).toArray()) {
+        QStringList fields;
+        for (const QJsonValue &f : r.toArray())
+            fields << f.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+const QStringList kCurrentHeader{QStringLiteral("Date time"), QStringLiteral("P1 [bar]"), QStringLiteral("P2 [bar]"),
+                                 QStringLiteral("T [\u00b0C]"), QStringLiteral("Q/N [l/min]"),
+                                 QStringLiteral("POW [kW]")};
+const QList<QStringList> kCurrentCsv{
+    {QStringLiteral("2026-12-13T15:04:05"), QStringLiteral("185.3"), QStringLiteral("OVER"), QString(),
+     QStringLiteral("1e999"), QStringLiteral("nan")},
+    {QStringLiteral("99.99.9999 12:00:00"), QStringLiteral("-0.5"), QStringLiteral("Gr\u00fcn"), QStringLiteral("2"),
+     QStringLiteral("3"), QStringLiteral("4")},
+    {QStringLiteral("1,2"), QStringLiteral("0.1"), QStringLiteral("1e3"), QStringLiteral("+7"),
+     QStringLiteral("2.5e-3"), QStringLiteral("12")},
+};
+
+} // namespace
+
+class TstTableExport : public QObject {
+    Q_OBJECT
+
+    QString m_python;
+    QTemporaryDir m_dir;
+
+    QString target(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        m_python = python();
+        QVERIFY2(!m_python.isEmpty(), "no python3 that imports openpyxl");
+        QVERIFY(m_dir.isValid());
+    }
+
+    void csvCurrent_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<Mark>("mark");
+        QTest::newRow("EU") << 3 << Mark::Eu;
+        QTest::newRow("US") << 3 << Mark::Us;
+        QTest::newRow("one row") << 1 << Mark::Eu;
+        QTest::newRow("no rows") << 0 << Mark::Us;
+    }
+    void csvCurrent()
+    {
+        QFETCH(int, rows);
+        QFETCH(Mark, mark);
+        CurrentTable t;
+        makeCurrent(t, rows, mark);
+        const QString path = target("current.csv");
+        const ExportResult r = writeExport(ExportFormat::Csv, currentExportSource(t, {3, 4}), path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const QJsonObject o = readBack(m_python, "csv", path);
+        QVERIFY(o.value(QStringLiteral("crlf")).toBool());
+        QList<QStringList> expected{kCurrentHeader};
+        expected << kCurrentCsv.mid(0, rows);
+        QCOMPARE(csvRows(o), expected);
+    }
+
+    void csvTransient_data()
+    {
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<Mark>("mark");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("EU") << QByteArray("13.12.2026") << Mark::Eu << QStringLiteral("2026-12-13T15:04:05.0");
+        QTest::newRow("US") << QByteArray("13.12.2026") << Mark::Us << QStringLiteral("2026-12-13T15:04:05.0");
+        QTest::newRow("no real date") << QByteArray("99.99.9999") << Mark::Eu << QString();
+    }
+    void csvTransient()
+    {
+        QFETCH(QByteArray, date);
+        QFETCH(Mark, mark);
+        QFETCH(QString, start);
+        TransientTable t;
+        makeTransient(t, date, mark);
+        const QString path = target("transient.csv");
+        const ExportResult r = writeExport(ExportFormat::Csv, transientExportSource(t), path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const QStringList ms{QStringLiteral("00"), QStringLiteral("02"), QStringLiteral("06"), QStringLiteral("20"),
+                             QStringLiteral("22")};
+        const QStringList values{QStringLiteral("1.5"), QStringLiteral("2.5"), QStringLiteral("3.5"),
+                                 QStringLiteral("OVER"), QStringLiteral("4")};
+        QList<QStringList> expected{{QStringLiteral("Date time"), QStringLiteral("Time [s]"), QStringLiteral("Tr. [bar]")}};
+        for (int i = 0; i < ms.size(); ++i)
+            expected << QStringList{start.isEmpty() ? QStringLiteral("99.99.9999 15:04:05") : start + ms[i],
+                                    QStringLiteral("0.0") + ms[i], values[i]};
+        QCOMPARE(csvRows(readBack(m_python, "csv", path)), expected);
+    }
+
+    void unwritableTarget_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("csv, missing directory") << ExportFormat::Csv << QStringLiteral("missing/t.csv");
+        QTest::newRow("csv, a directory") << ExportFormat::Csv << QStringLiteral("folder");
+        QTest::newRow("xlsx, missing directory") << ExportFormat::Xlsx << QStringLiteral("missing/t.xlsx");
+        QTest::newRow("xlsx, a directory") << ExportFormat::Xlsx << QStringLiteral("folder");
+    }
+    void unwritableTarget()
+    {
+        QFETCH(ExportFormat, format);
+        QFETCH(QString, name);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder")));
+        CurrentTable t;
+        makeCurrent(t, 3, Mark::Eu);
+        const ExportResult r = writeExport(format, currentExportSource(t, {3}), m_dir.filePath(name));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.cancelled);
+        QVERIFY(!r.error.isEmpty());
+    }
+
+    void cancel_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::newRow("csv") << ExportFormat::Csv;
+        QTest::newRow("xlsx") << ExportFormat::Xlsx;
+    }
+    void cancel()
+    {
+        QFETCH(ExportFormat, format);
+        CurrentTable t;
+        makeCurrent(t, 1, Mark::Eu);
+        t.RowCount = 20001; // rows beyond the first are empty: still rows to write
+        qint64 seen = 0;
+        const ExportResult r = writeExport(format, currentExportSource(t, {3}), target("cancelled"),
+                                           [&](qint64 done, qint64 total) {
+                                               seen = done;
+                                               return total == 20000 && done < 8192;
+                                           });
+        QVERIFY(r.cancelled);
+        QVERIFY(!r.ok);
+        QCOMPARE(seen, 8192);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    rq7test::installStrictMessages();
+    QCoreApplication app(argc, argv);
+    TstTableExport t;
+    return rq7test::execStrict(&t, argc, argv);
+}
+#include "tst_tableexport.moc"
