@@ -1,0 +1,37 @@
+#pragma once
+// What the live trend window connects the poll to: each reply decoded into
+// the store and, while recording, into the recording.
+#include "measure/trendrecorder.h"
+#include "measure/trendstore.h"
+
+#include <QObject>
+
+namespace rq7 {
+
+class TrendFeed : public QObject {
+    Q_OBJECT
+public:
+    explicit TrendFeed(QObject *parent = nullptr, int capacity = kTrendCapacity);
+
+    TrendStore &store() { return m_store; }
+    TrendRecorder &recorder() { return m_recorder; }
+
+    // A poll reply at time t (ms since the epoch): garbage is ignored; a
+    // frame goes to the store and, when recording, to the recording, after a
+    // gap comment when it comes more than kTrendGapMs after the last one or
+    // after portLost().
+    void frame(const QByteArray &reply, qint64 t);
+    void portLost(qint64 t); // breaks the curves; the next frame writes the gap comment
+
+signals:
+    void changed();                                // new points
+    void recordingStopped(const QString &message); // writing failed / file removed
+
+private:
+    TrendStore m_store;
+    TrendRecorder m_recorder;
+    qint64 m_last = 0;  // time of the last frame
+    bool m_broken = false;
+};
+
+} // namespace rq7
