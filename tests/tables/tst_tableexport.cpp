@@ -108,6 +108,29 @@ const QList<QStringList> kCurrentCsv{
      QStringLiteral("2.5e-3"), QStringLiteral("12")},
 };
 
+QJsonValue num(double v) { return QJsonObject{{QStringLiteral("t"), QStringLiteral("n")}, {QStringLiteral("v"), v}}; }
+QJsonValue txt(const QString &v) { return QJsonObject{{QStringLiteral("t"), QStringLiteral("s")}, {QStringLiteral("v"), v}}; }
+QJsonValue when(const QString &iso) { return QJsonObject{{QStringLiteral("t"), QStringLiteral("d")}, {QStringLiteral("v"), iso}}; }
+const QJsonValue none;
+
+// The data sheet's rows as the fixture's rows should come out, padded to
+// the sheet's width as openpyxl reads it.
+QJsonArray sheetRows(const QList<QJsonArray> &rows, int width)
+{
+    QJsonArray out;
+    for (QJsonArray r : rows) {
+        while (r.size() < width)
+            r.append(none);
+        out.append(r);
+    }
+    return out;
+}
+
+QString dump(const QJsonValue &v)
+{
+    return QString::fromUtf8(QJsonDocument(v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject())).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 class TstTableExport : public QObject {
@@ -179,6 +202,127 @@ private slots:
             expected << QStringList{start.isEmpty() ? QStringLiteral("99.99.9999 15:04:05") : start + ms[i],
                                     QStringLiteral("0.0") + ms[i], values[i]};
         QCOMPARE(csvRows(readBack(m_python, "csv", path)), expected);
+    }
+
+    void xlsxCurrent_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<Mark>("mark");
+        QTest::newRow("EU") << 3 << Mark::Eu;
+        QTest::newRow("US") << 3 << Mark::Us;
+        QTest::newRow("one row") << 1 << Mark::Us;
+        QTest::newRow("no rows") << 0 << Mark::Eu;
+    }
+    void xlsxCurrent()
+    {
+        QFETCH(int, rows);
+        QFETCH(Mark, mark);
+        CurrentTable t;
+        makeCurrent(t, rows, mark);
+        const QString path = target("current.xlsx");
+        const ExportResult r = writeExport(ExportFormat::Xlsx, currentExportSource(t, {3, 6}), path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const QJsonObject o = readBack(m_python, "xlsx", path);
+
+        QList<QJsonArray> expected{{txt(QStringLiteral("Pr\u00fcfstand 3"))}, {}};
+        for (const QString &h : kCurrentHeader)
+            expected[1].append(txt(h));
+        const QList<QJsonArray> data{
+            {when(QStringLiteral("2026-12-13T15:04:05")), num(185.3), txt(QStringLiteral("OVER")), none,
+             txt(QStringLiteral("1e999")), txt(QStringLiteral("nan"))},
+            {txt(QStringLiteral("99.99.9999 12:00:00")), num(-0.5), txt(QStringLiteral("Gr\u00fcn")), num(2), num(3),
+             num(4)},
+            {txt(QStringLiteral("1,2")), num(0.1), num(1000), num(7), num(0.0025), num(12)},
+        };
+        expected << data.mid(0, rows);
+        const QJsonValue got = o.value(QStringLiteral("data"));
+        QVERIFY2(got == sheetRows(expected, 6), qPrintable(dump(got)));
+        QCOMPARE(o.value(QStringLiteral("freeze")).toString(), QStringLiteral("A3"));
+
+        const QJsonObject charts = o.value(QStringLiteral("charts")).toObject();
+        if (rows == 0) {
+            // No series over empty ranges: the workbook holds the data sheet alone.
+            QCOMPARE(o.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Data")});
+            return;
+        }
+        QCOMPARE(o.value(QStringLiteral("sheets")).toArray(), (QJsonArray{QStringLiteral("Data"), QStringLiteral("Chart")}));
+        const QJsonArray chart = charts.value(QStringLiteral("Chart")).toArray();
+        QCOMPARE(chart.size(), 1);
+        // One row: the range is a single cell.
+        const auto range = [&](char column) {
+            const QString first = QStringLiteral("Data!$%1$3").arg(QLatin1Char(column));
+            return rows == 1 ? first : first + QStringLiteral(":$%1$%2").arg(QLatin1Char(column)).arg(rows + 2);
+        };
+        const QJsonObject expectedChart{
+            {QStringLiteral("type"), QStringLiteral("scatterChart")},
+            {QStringLiteral("series"),
+             QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Data!$B$2")},
+                                    {QStringLiteral("x"), range('A')},
+                                    {QStringLiteral("y"), range('B')}},
+                        QJsonObject{{QStringLiteral("name"), QStringLiteral("Data!$E$2")},
+                                    {QStringLiteral("x"), range('A')},
+                                    {QStringLiteral("y"), range('E')}}}},
+            {QStringLiteral("xTitle"), QStringLiteral("Date time")},
+            {QStringLiteral("yTitle"), QStringLiteral("bar, l/min")}};
+        QVERIFY2(chart.first().toObject() == expectedChart, qPrintable(dump(chart.first())));
+    }
+
+    void xlsxTransient_data()
+    {
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<Mark>("mark");
+        QTest::newRow("EU") << QByteArray("13.12.2026") << Mark::Eu;
+        QTest::newRow("US") << QByteArray("13.12.2026") << Mark::Us;
+        QTest::newRow("no real date") << QByteArray("99.99.9999") << Mark::Us;
+    }
+    void xlsxTransient()
+    {
+        QFETCH(QByteArray, date);
+        QFETCH(Mark, mark);
+        TransientTable t;
+        makeTransient(t, date, mark);
+        const QString path = target("transient.xlsx");
+        const ExportResult r = writeExport(ExportFormat::Xlsx, transientExportSource(t), path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const QJsonObject o = readBack(m_python, "xlsx", path);
+
+        // The table as it shows (headers, date, time, interval, rows), the
+        // long form (time in s, pressure) from column M on.
+        const bool real = date == "13.12.2026";
+        QList<QJsonArray> expected{{txt(QStringLiteral("Peak \u00b5s"))},
+                                   {txt(QStringLiteral("ms")), txt(QStringLiteral("Tr. [bar]"))},
+                                   {txt(QStringLiteral("Date")), real ? when(QStringLiteral("2026-12-13T00:00:00"))
+                                                                      : txt(QStringLiteral("99.99.9999"))},
+                                   {txt(QStringLiteral("Time")), real ? when(QStringLiteral("15:04:05"))
+                                                                      : txt(QStringLiteral("15:04:05"))},
+                                   {txt(QStringLiteral("Interval")), num(2000)},
+                                   {num(0), num(1.5), num(2.5), none, num(3.5)},
+                                   {num(10), txt(QStringLiteral("OVER")), num(4)}};
+        for (int c = 1; c <= 9; ++c)
+            expected[1].append(txt(QStringLiteral("+%1").arg(c)));
+        const QList<QJsonArray> longForm{{txt(QStringLiteral("Time [s]")), txt(QStringLiteral("Tr. [bar]"))},
+                                         {num(0), num(1.5)}, {num(0.002), num(2.5)}, {num(0.006), num(3.5)},
+                                         {num(0.02), txt(QStringLiteral("OVER"))}, {num(0.022), num(4)}};
+        for (int i = 0; i < longForm.size(); ++i) {
+            while (expected[i + 1].size() < 12)
+                expected[i + 1].append(none);
+            for (const QJsonValue &v : longForm[i])
+                expected[i + 1].append(v);
+        }
+        const QJsonValue got = o.value(QStringLiteral("data"));
+        QVERIFY2(got == sheetRows(expected, 14), qPrintable(dump(got)));
+        QCOMPARE(o.value(QStringLiteral("freeze")).toString(), QStringLiteral("A3"));
+
+        const QJsonArray chart = o.value(QStringLiteral("charts")).toObject().value(QStringLiteral("Chart")).toArray();
+        QCOMPARE(chart.size(), 1);
+        const QJsonObject expectedChart{
+            {QStringLiteral("type"), QStringLiteral("scatterChart")},
+            {QStringLiteral("series"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Data!$N$2")},
+                                                              {QStringLiteral("x"), QStringLiteral("Data!$M$3:$M$7")},
+                                                              {QStringLiteral("y"), QStringLiteral("Data!$N$3:$N$7")}}}},
+            {QStringLiteral("xTitle"), QStringLiteral("Time [s]")},
+            {QStringLiteral("yTitle"), QStringLiteral("Tr. [bar]")}};
+        QVERIFY2(chart.first().toObject() == expectedChart, qPrintable(dump(chart.first())));
     }
 
     void unwritableTarget_data()
