@@ -1,10 +1,116 @@
 #include "measure/trendrecorder.h"
 
+#include "app/csvtext.h"
+#include "app/messages.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace rq7 {
 
-bool TrendRecorder::start(const QString &, QString *) { return false; }
-bool TrendRecorder::add(const TrendFrame &) { return false; }
-void TrendRecorder::gap(qint64, qint64) {}
-void TrendRecorder::stop() {}
+namespace {
+
+QString isoOf(qint64 t) { return isoDateTime(QDateTime::fromMSecsSinceEpoch(t), true); }
+
+// Enough digits to give the float the store keeps and the device's text back.
+QString numberField(double v) { return QString::number(v, 'g', 15); }
+
+} // namespace
+
+bool TrendRecorder::start(const QString &path, QString *error)
+{
+    stop();
+    m_path = path;
+    m_error.clear();
+    m_layout.clear();
+    m_lines = 0;
+    m_header = false;
+    m_file.setFileName(path);
+    // Unbuffered: each line reaches the system when written.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_error = m_file.errorString();
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    return true;
+}
+
+bool TrendRecorder::add(const TrendFrame &f)
+{
+    if (!recording())
+        return false;
+    const QString key = f.layoutKey();
+    if (!m_header || key != m_layout) {
+        QStringList header{Msg("ExportDateTime")};
+        for (int k = 0; k < kTrendSlots; ++k)
+            if (f.present[k])
+                header << (f.unit[k].isEmpty() ? f.name[k] : f.name[k] + QStringLiteral(" [") + f.unit[k] + QLatin1Char(']'));
+        if (!write(csvLine(header)))
+            return false;
+        m_header = true;
+        m_layout = key;
+    }
+    QStringList fields{isoOf(f.time)};
+    for (int k = 0; k < kTrendSlots; ++k)
+        if (f.present[k])
+            fields << (f.has[k] ? numberField(f.value[k]) : QString());
+    if (!write(csvLine(fields)))
+        return false;
+    ++m_lines;
+    return true;
+}
+
+void TrendRecorder::gap(qint64 from, qint64 to)
+{
+    if (recording())
+        write(QStringLiteral("# ") + Msg("TrendGap").arg(isoOf(from), isoOf(to)) + QStringLiteral("\r\n"));
+}
+
+void TrendRecorder::stop()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+// The file is checked by its path before each line: a recording into a file
+// someone deleted (or a stick pulled) would otherwise go on into nothing.
+bool TrendRecorder::fileStillThere()
+{
+#ifdef Q_OS_UNIX
+    struct stat byPath {}, byHandle {};
+    if (::stat(QFile::encodeName(m_path).constData(), &byPath) != 0 || ::fstat(m_file.handle(), &byHandle) != 0)
+        return false;
+    return byPath.st_dev == byHandle.st_dev && byPath.st_ino == byHandle.st_ino;
+#else
+    return QFileInfo::exists(m_path);
+#endif
+}
+
+bool TrendRecorder::write(const QString &line)
+{
+    if (!fileStillThere()) {
+        fail(Msg("TrendFileGone").arg(QDir::toNativeSeparators(m_path)));
+        return false;
+    }
+    const QByteArray bytes = line.toUtf8();
+    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
+        fail(Msg("TrendRecordFailed").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void TrendRecorder::fail(const QString &message)
+{
+    m_error = message;
+    m_file.close();
+}
 
 } // namespace rq7
