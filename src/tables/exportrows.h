@@ -18,7 +18,7 @@ inline constexpr int kProgressEvery = 4096;   // rows between progress calls
 
 // A cell's bytes without a copy.
 struct Text {
-    const char *data = nullptr;
+    const char *data = ""; // never null, even for an empty cell
     int length = 0;
     bool empty() const { return length == 0; }
 };

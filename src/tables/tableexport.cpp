@@ -71,7 +71,7 @@ namespace {
 // Digits separated by `mark`, each field 1..widths[i] digits.
 bool readFields(Text t, char mark, const int (&widths)[3], int (&out)[3])
 {
-    int i = 0, field = 0;
+    int field = 0;
     const char *p = t.data;
     const char *end = t.data + t.length;
     while (p < end && *p == ' ')
@@ -92,7 +92,6 @@ bool readFields(Text t, char mark, const int (&widths)[3], int (&out)[3])
                 return false;
             ++p;
         }
-        ++i;
     }
     return p == end;
 }
