@@ -17,7 +17,7 @@ namespace {
 constexpr int kTick = 4; // tick length in pixels
 
 struct Axes {
-    int slots[kTrendSlots];
+    int order[kTrendSlots];
     int count = 0;
     int width = 0; // of one scale
 };
@@ -29,10 +29,10 @@ Axes axesOf(const TrendStore &s, const TrendView &v, const QFontMetrics &fm)
     Axes a;
     for (int k = 0; k < kTrendSlots; ++k)
         if (v.show[k] && s.seen(k))
-            a.slots[a.count++] = k;
+            a.order[a.count++] = k;
     int w = std::max(fm.horizontalAdvance(QStringLiteral("-8888.88")), fm.horizontalAdvance(QStringLiteral("P1max")));
     for (int i = 0; i < a.count; ++i)
-        w = std::max(w, fm.horizontalAdvance(s.unit(a.slots[i])));
+        w = std::max(w, fm.horizontalAdvance(s.unit(a.order[i])));
     a.width = w + kTick + 8;
     return a;
 }
@@ -133,7 +133,7 @@ void paintTrend(QPainter &p, const QRect &area, const TrendStore &s, const Trend
 
     std::vector<TrendSpan> spans;
     for (int i = 0; i < axes.count; ++i) {
-        const int k = axes.slots[i];
+        const int k = axes.order[i];
         s.thin(k, v.from, v.to, plot.width(), &spans);
         double lo = 0, hi = 1;
         if (!spans.empty()) {

@@ -100,9 +100,15 @@ bool TrendRecorder::write(const QString &line)
         return false;
     }
     const QByteArray bytes = line.toUtf8();
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        fail(Msg("TrendRecordFailed").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
-        return false;
+    // A short write is retried with the rest: the retry fails with the
+    // system's reason (a full disk) or completes the line.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = m_file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            fail(Msg("TrendRecordFailed").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+            return false;
+        }
+        done += n;
     }
     return true;
 }
