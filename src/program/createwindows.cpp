@@ -21,6 +21,7 @@
 #include "tables/currenttablewindow.h"
 #include "tables/transienttablewindow.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 namespace rq7 {
@@ -80,6 +81,14 @@ void createWindows()
                      [chart, table = w.TABLE1Form] { chart->bringUp(*table); });
     TGForm2 *chart2 = w.GForm2;
     chart2->setTable(&w.TABLE2Form->table());
+    // The export's chart shows the channels the chart window shows.
+    w.TABLE2Form->chartColumns = [chart2] {
+        QList<int> columns;
+        for (int k = 0; k < kChannels; ++k)
+            if (chart2->Graph[k]->isChecked())
+                columns << k + 3;
+        return columns;
+    };
     // The chart is drawn a moment later: the table is on the screen first,
     // and a large table's reading and drawing never hold the window together.
     QObject::connect(w.TABLE2Form, &TTABLE2Form::chartRefill, chart2, &TGForm2::refillSoon);

@@ -87,8 +87,20 @@ bool TTABLE2Form::writeImage(QByteArray *image) { return ComposeCurrentText(m_ta
 
 void TTABLE2Form::setGridTitle(int column, const QString &text)
 {
+    settleExport();
     m_table.cells.set(column, 0, text.toLatin1());
     model()->cellsChanged();
+}
+
+ExportSource TTABLE2Form::exportSource() const
+{
+    QList<int> columns;
+    if (chartColumns)
+        columns = chartColumns();
+    else
+        for (int k = 0; k < kChannels; ++k)
+            columns << k + 3;
+    return currentExportSource(m_table, columns);
 }
 
 void TTABLE2Form::convert(bool eu)

@@ -13,10 +13,14 @@ class TTABLE2Form : public TableWindow {
     Q_OBJECT
 public:
     TTABLE2Form();
+    ~TTABLE2Form() override { dropExport(); }
 
     CurrentTable &table() { return m_table; }
     // A title cell of the grid's first row (the language file sets Date and Time).
     void setGridTitle(int column, const QString &text);
+    // The table columns of the channels the chart shows, for the export's
+    // chart (set when the window set is built; all five without it).
+    std::function<QList<int>()> chartColumns;
 
 signals:
     void chartRefill();     // fill the five channels, draw, and show the chart
@@ -41,6 +45,7 @@ protected:
     qsizetype imageLimit() const override { return kCurrentImageMax; }
     const TablePrintRules &printRules() const override { return currentPrintRules(); }
     int headRows() const override { return 1; }
+    ExportSource exportSource() const override;
     // A table read brings the chart to the front; one written (Save Txt,
     // Copy) only redraws it where it is.
     void tableRead() override { refreshChart(true); }

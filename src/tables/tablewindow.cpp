@@ -126,6 +126,7 @@ void TableWindow::finishSetUp(CellStore &cells, int &rowCount, const int &colCou
     TBS->setWordWrap(false);
     TBS->setItemDelegate(new GridCells(TBS));
     TBS->lower(); // under the buttons should the window get very narrow
+    setUpExport();
     layoutControls();
     LoadWindowPos(QString::fromLatin1(m_design.posFile), this);
 }
@@ -241,6 +242,7 @@ bool TableWindow::compose()
 
 void TableWindow::parseImage(int typeCode, int rowCount)
 {
+    settleExport();
     const bool read = readImage(m_image, typeCode, rowCount);
     // The width first: the grid then makes a wide table's columns at their
     // width, rather than making them and resizing every one.
@@ -254,7 +256,11 @@ void TableWindow::parseImage(int typeCode, int rowCount)
     tableRead();
 }
 
-void TableWindow::loadImage(const QByteArray &bytes) { m_image = normalizedLineBreaks(bytes, imageLimit()); }
+void TableWindow::loadImage(const QByteArray &bytes)
+{
+    settleExport();
+    m_image = normalizedLineBreaks(bytes, imageLimit());
+}
 
 void TableWindow::showFileError(const QString &path, const QString &error)
 {
@@ -338,6 +344,7 @@ void TableWindow::clearCells(int rows) { m_cells->eraseIn(1, *m_colCount - 1, 1,
 
 void TableWindow::emptyForUpload()
 {
+    settleExport();
     clearCells(std::max(rowCount(), 24000));
     *m_rowCount = 1;
     m_model->reload();
@@ -345,6 +352,7 @@ void TableWindow::emptyForUpload()
 
 void TableWindow::deleteTable()
 {
+    settleExport();
     clearCells(rowCount());
     *m_rowCount = headRows();
     m_image.clear();
@@ -355,12 +363,14 @@ void TableWindow::deleteTable()
 
 void TableWindow::BitBtn1Click1()
 {
+    settleExport();
     convert(true);
     m_model->cellsChanged();
 }
 
 void TableWindow::BitBtn2Click1()
 {
+    settleExport();
     convert(false);
     m_model->cellsChanged();
 }

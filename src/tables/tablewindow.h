@@ -1,16 +1,20 @@
 #pragma once
 // What the two data table windows share: the title, the grid over a model,
 // the ten buttons with their hover colours, the Lines label, the hidden text
-// image, and the file, clipboard and spreadsheet actions. Each table window
+// image, and the file, clipboard, spreadsheet and export actions. Each table window
 // says where its controls stand and how its table reads, writes, clears and
 // converts; everything else is here once.
+#include "tables/exportrun.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -74,6 +78,7 @@ public:
     QPushButton *BitBtn2 = nullptr;
     QLabel *Lines = nullptr;
     QPlainTextEdit *Edit = nullptr; // the text image's control; the bytes live in image()
+    QAction *ExportAction = nullptr; // "Export...": the grid's context menu and Ctrl+E
 
     TableModel *model() const { return m_model; }
     const QByteArray &image() const { return m_image; }
@@ -104,9 +109,15 @@ public:
     // The run of pages to the preview window.
     void previewTable();
 
+    // Export...: the save dialog, then the writer on its own thread.
+    void exportTable();
+    bool exporting() const { return !m_export.isNull(); }
+    ExportRun *exportRun() const { return m_export; }
+
 signals:
     void chartWanted(); // bring the chart window up
     void titleChanged(const QString &title);
+    void exportFinished(bool ok); // written, failed (box shown) or cancelled
 
 public slots:
     void ExcelClick();
@@ -133,6 +144,13 @@ protected:
     virtual qsizetype imageLimit() const = 0;
     virtual int headRows() const = 0;
     virtual const TablePrintRules &printRules() const = 0;
+    // The table as the export's writer reads it.
+    virtual ExportSource exportSource() const = 0;
+    // A change of the table lets a running export end first.
+    void settleExport();
+    // A running export stopped and its file dropped; the subclass's
+    // destructor calls it while the table it reads still exists.
+    void dropExport();
     // The chart after the table was read or written.
     virtual void tableRead() = 0;
     virtual void tableWritten() = 0;
@@ -149,6 +167,9 @@ protected:
 
 private:
     void buildButtons();
+    // The export's action, the grid's context menu (tablewindowexport.cpp).
+    void setUpExport();
+    void gridMenu(const QPoint &pos);
     void layoutControls();
     bool compose();
     void showFileError(const QString &path, const QString &error);
@@ -167,6 +188,7 @@ private:
     HoverGroup *m_hover = nullptr;
     QList<QPushButton *> m_hoverButtons; // in HoverMask bit order
     QList<QFrame *> m_bevels;
+    QPointer<ExportRun> m_export;
 };
 
 } // namespace rq7

@@ -11,6 +11,7 @@ class TTABLE1Form : public TableWindow {
     Q_OBJECT
 public:
     TTABLE1Form();
+    ~TTABLE1Form() override { dropExport(); }
 
     TransientTable &table() { return m_table; }
 
@@ -37,6 +38,7 @@ protected:
     qsizetype imageLimit() const override { return kTransientImageMax; }
     const TablePrintRules &printRules() const override { return transientPrintRules(); }
     int headRows() const override { return kTransientHeadRows; }
+    ExportSource exportSource() const override { return transientExportSource(m_table); }
     // A table read brings the chart to the front; one written (Save Txt,
     // Copy) only refreshes it where it is.
     void tableRead() override { refreshChart(true); }
