@@ -149,8 +149,10 @@ void TrendStore::thin(int slot, qint64 from, qint64 to, int columns, std::vector
     const double perMs = double(columns) / double(to - from);
     bool broken = true;   // nothing to join to yet
     qint64 lastValued = 0;
-    for (; i < m_count; ++i) {
-        const std::size_t p = std::size_t(physical(i));
+    // The physical index walks on without a division per frame.
+    std::size_t p = std::size_t(physical(i));
+    const std::size_t cap = std::size_t(m_capacity);
+    for (; i < m_count; ++i, p = p + 1 == cap ? 0 : p + 1) {
         const qint64 t = m_time[p];
         if (t > to)
             break;
@@ -183,8 +185,10 @@ std::optional<std::pair<double, double>> TrendStore::range(int slot, qint64 from
     const qint64 since = validSince(slot);
     bool any = false;
     float lo = 0, hi = 0;
-    for (int i = std::max(firstAtOrAfter(from), int(std::max<qint64>(0, since - m_firstSeq))); i < m_count; ++i) {
-        const std::size_t p = std::size_t(physical(i));
+    int i = std::max(firstAtOrAfter(from), int(std::max<qint64>(0, since - m_firstSeq)));
+    std::size_t p = std::size_t(physical(std::min(i, m_count - 1)));
+    const std::size_t cap = std::size_t(m_capacity);
+    for (; i < m_count; ++i, p = p + 1 == cap ? 0 : p + 1) {
         if (m_time[p] > to)
             break;
         if (!(m_bits[p] & has))
