@@ -79,6 +79,7 @@ TForm1::TForm1()
 
     buildMenu();
     buildMeasurementTab();
+    connectLiveTrend();
     menuPage = new MenuPage(XPanel2);
     menuPage->setGeometry(0, 0, 900, 560);
     connect(menuPage->Clearall, &QPushButton::clicked, this, &TForm1::ClearallxClick);
@@ -215,6 +216,7 @@ void TForm1::buildMenu()
     device->addSeparator()->setObjectName(QStringLiteral("N5"));
     connect(addEntry(device, "Tableb", QStringLiteral("Data table")), &QAction::triggered, this, &TForm1::TablebClick);
     connect(addEntry(device, "Tablef", QStringLiteral("Trans table")), &QAction::triggered, this, &TForm1::TablefClick);
+    connect(addEntry(device, "LiveTrendItem", Msg("LiveTrend")), &QAction::triggered, this, &TForm1::LiveTrendClick);
 
     QMenu *info = sub("Info", QStringLiteral("&Info"));
     connect(addEntry(info, "About", QStringLiteral("&About")), &QAction::triggered, this, &TForm1::AboutClick);

@@ -25,8 +25,10 @@ namespace rq7 {
 
 class Circle;
 class HoverGroup;
+class LiveTrendWindow;
 class MenuPage;
 class MeasurementPoll;
+class TrendFeed;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -53,6 +55,12 @@ public:
     QLabel *Label10 = nullptr;
     QTimer *Timer1 = nullptr;
     MeasurementPoll *poll = nullptr; // runs on Timer1
+    // The live trend: fed by the poll for the program's life; its window is
+    // made when first opened (liveTrend(false) gives null until then).
+    TrendFeed *trendFeed = nullptr;
+    QPushButton *LiveTrendButton = nullptr;
+    LiveTrendWindow *liveTrend(bool create = true);
+    void rewordLiveTrend();
 
     // Menu setup tab.
     MenuPage *menuPage = nullptr;
@@ -124,6 +132,8 @@ public slots:
     // The Datalogger page's View forwards to the worker.
     void ViewxClick();
     void UploadxClick();
+    // Action, Live trend and the Measurement tab's button.
+    void LiveTrendClick();
 
     // The displays' colours, tooltips and descriptions: live, or dimmed with
     // the time of the last reading once it is old (in the language applied).
@@ -136,6 +146,7 @@ private:
     void buildMenu();
     void buildMeasurementTab();
     void buildLoggerTab();
+    void connectLiveTrend();
     void buildDirectoryGrid();
     void resetDisplayWidths();
     void showFrame(const QByteArray &reply);
@@ -153,6 +164,7 @@ private:
     QColor m_liveText, m_liveBackground; // the displays' colours while current
     bool m_displaysOld = false;
     QString m_displayHint;
+    LiveTrendWindow *m_liveTrend = nullptr;
 };
 
 // The display colours for a contrast position 0..255.

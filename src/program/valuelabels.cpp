@@ -201,8 +201,10 @@ void rewordMessageCopies()
     }
     if (w.GForm2 && w.TABLE2Form && currentChartShown(w.TABLE2Form->table()))
         w.GForm2->refillSoon();
-    if (w.Form1)
+    if (w.Form1) {
         w.Form1->showReadingAge();
+        w.Form1->rewordLiveTrend();
+    }
     if (w.RSForm)
         w.RSForm->rewordHint();
     if (w.GForm1 && w.GForm1->isVisible())
