@@ -1,7 +1,8 @@
 // The live trend over a day: 288000 poll replies (a frame every 300 ms with a
 // few silences) fed through TrendFeed, then the time to redraw the last hour
 // and the last 24 hours (thinning and drawing into a 900 x 500 picture), and
-// the memory the store takes.
+// the memory the store takes. An argument names a PNG to save the last
+// hour's picture in.
 #include "benchsupport.h"
 #include "measure/trendfeed.h"
 #include "measure/trendpaint.h"
@@ -97,5 +98,16 @@ int main(int argc, char **argv)
                 day.wall, day.cpu, day.thinCpu);
     std::printf("store: %.1f MB held; peak memory grew %.1f MB (VmHWM %.1f -> %.1f MB) (target < 30 MB)\n",
                 s.memoryBytes() / 1048576.0, (after - before) / 1024.0, before / 1024.0, after / 1024.0);
+    if (argc > 1) {
+        // bench_trend picture.png: the last hour as drawn, to look at.
+        QImage image(900, 500, QImage::Format_RGB32);
+        rq7::TrendView v;
+        v.from = s.lastTime() - 3600000;
+        v.to = s.lastTime();
+        QPainter p(&image);
+        rq7::paintTrend(p, image.rect(), s, v);
+        p.end();
+        image.save(QString::fromLocal8Bit(argv[1]));
+    }
     return 0;
 }

@@ -37,7 +37,8 @@ bool isBlockAt(const QByteArray &r, int pos)
     if (pos + 4 > r.size())
         return false;
     const char flag = r[pos], mode = r[pos + 1], q = r[pos + 2];
-    return (flag == 'Y' || flag == 'N') && (mode == 'N' || mode == 'A' || mode == 'I') && trendSlotOf(q) >= 0;
+    return (flag == 'Y' || flag == 'N') && (mode == 'N' || mode == 'A' || mode == 'I') && trendSlotOf(q) >= 0
+           && r[pos + 3] != '\r';
 }
 
 QString slotName(char q, char mode)
@@ -78,9 +79,8 @@ QString slotUnit(char unit, char q)
 } // namespace
 
 // The channel blocks are read as decodeMeasFrame reads them, except that a
-// value text may also hold letters ("OVER", "No Sensor") as long as they do
-// not start a block: those texts have no number and must not shift the
-// channels after them.
+// value text without a digit runs on over letters ("OVER", "No Sensor") up
+// to the next block: such a word must not shift the channels after it.
 std::optional<TrendFrame> trendFrameOf(const QByteArray &r, qint64 time)
 {
     if (r.size() < 2 || !hasLineEnd(r))
@@ -97,9 +97,12 @@ std::optional<TrendFrame> trendFrameOf(const QByteArray &r, qint64 time)
         const char flag = r[pos], mode = r[pos + 1], q = r[pos + 2];
         pos += 4;
         const int start = pos;
-        while (pos < r.size() && r[pos] != '\r'
-               && (isValueByte(static_cast<unsigned char>(r[pos])) || !isBlockAt(r, pos)))
-            ++pos;
+        bool digit = false;
+        for (; pos < r.size() && isValueByte(static_cast<unsigned char>(r[pos])); ++pos)
+            digit = digit || (r[pos] >= '0' && r[pos] <= '9');
+        if (!digit) // a word instead of a number runs to the next block
+            while (pos < r.size() && r[pos] != '\r' && !isBlockAt(r, pos))
+                ++pos;
         QByteArray text = r.mid(start, qMin(pos - start, kValueMax));
         const int nul = text.indexOf('\0');
         if (nul >= 0)

@@ -117,6 +117,7 @@ private slots:
         QTest::newRow("binary") << QByteArray("\xff\x00\x13\r\n", 5) << "none";
         QTest::newRow("no channel") << QByteArray("UE\r\n") << "none";
         QTest::newRow("block cut") << QByteArray("UEYN\r\n") << "none";
+        QTest::newRow("second block cut") << QByteArray("UEYNO 1.5YNP\r\n") << "P1 bar 1.5";
         QTest::newRow("no line end") << QByteArray("UEYNO 185.3") << "none";
         QTest::newRow("layout ignored") << QByteArray("UZYNO 1\r\n") << "none";
     }
