@@ -14,8 +14,18 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
+
+// User and system CPU time of this process in ms: the wall time on a busy
+// machine says less.
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 constexpr int kRows = 140000;
 
@@ -67,20 +77,22 @@ int exportOnce(const QByteArray &format, const QString &dir)
     const bool xlsx = format == "xlsx";
     const QString path = QDir(dir).filePath(xlsx ? QStringLiteral("big.xlsx") : QStringLiteral("big.csv"));
     qint64 calls = 0;
+    const double cpuBefore = cpuMs();
     QElapsedTimer timer;
     timer.start();
     const rq7::ExportResult r = rq7::writeExport(xlsx ? rq7::ExportFormat::Xlsx : rq7::ExportFormat::Csv,
                                                  rq7::currentExportSource(t, {3, 4, 5, 6, 7}), path,
                                                  [&](qint64, qint64) { return ++calls > 0; });
     const double ms = timer.nsecsElapsed() / 1e6;
+    const double cpu = cpuMs() - cpuBefore;
     const long peak = statusKiB("VmHWM:");
     if (!r.ok) {
         std::printf("%s: failed: %s\n", format.constData(), qPrintable(r.error));
         return 1;
     }
-    std::printf("%s: %d rows x 6 columns, %.1f MB file: %.1f ms; peak %.1f MB above the %.1f MB held with the table "
+    std::printf("%s: %d rows x 6 columns, %.1f MB file: %.1f ms (CPU %.1f ms); peak %.1f MB above the %.1f MB held with the table "
                 "(%lld progress calls)\n",
-                format.constData(), kRows, QFileInfo(path).size() / 1e6, ms, (peak - before) / 1024.0,
+                format.constData(), kRows, QFileInfo(path).size() / 1e6, ms, cpu, (peak - before) / 1024.0,
                 before / 1024.0, calls);
     return 0;
 }
