@@ -286,9 +286,14 @@ void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
                       const std::array<ChartChannel, kChannels> &channels)
 {
     // In logical pixels: the painter maps them onto a picture of ratio 2.
-    const QSize size = image.deviceIndependentSize().toSize();
-    const int W = size.width(), H = size.height();
     QPainter p(&image);
+    drawCurrentChart(p, image.deviceIndependentSize().toSize(), unitSet, view, channels);
+}
+
+void drawCurrentChart(QPainter &p, const QSize &size, int unitSet, const CurrentChartView &view,
+                      const std::array<ChartChannel, kChannels> &channels)
+{
+    const int W = size.width(), H = size.height();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(chartFont());
@@ -351,6 +356,13 @@ void fitChartPicture(QImage &image, const QSize &size, qreal ratio)
     image.fill(Qt::white);
 }
 
+std::uint32_t tableSpan(const CurrentTable &t)
+{
+    const int last = t.RowCount - 1;
+    return recordDurationSeconds(t.cells.cell(1, 1), t.cells.cell(2, 1), t.cells.cell(1, last), t.cells.cell(2, last),
+                                 t.RowCount);
+}
+
 FillResult refillCurrentChart(QImage &image, const CurrentTable &t, CurrentChartView view,
                               std::array<ChartChannel, kChannels> &channels, QImage *printed)
 {
@@ -370,9 +382,7 @@ FillResult refillCurrentChart(QImage &image, const CurrentTable &t, CurrentChart
             picture->fill(Qt::white);
     if (!r.draw)
         return r;
-    const int last = t.RowCount - 1;
-    view.span = recordDurationSeconds(t.cells.cell(1, 1), t.cells.cell(2, 1), t.cells.cell(1, last),
-                                      t.cells.cell(2, last), t.RowCount);
+    view.span = tableSpan(t);
     for (QImage *picture : pictures)
         if (picture)
             drawCurrentChart(*picture, UnitSet(t), view, channels);

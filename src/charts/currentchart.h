@@ -51,10 +51,16 @@ void drawChannelCurve(QPainter &p, const ChartChannel &ch, int left, int right, 
 // one pixel is one device pixel wide.
 void drawCurrentChart(QImage &image, int unitSet, const CurrentChartView &view,
                       const std::array<ChartChannel, kChannels> &channels);
+// The same onto any painter (an SVG drawing, a PDF page) of `size` logical pixels.
+void drawCurrentChart(QPainter &p, const QSize &size, int unitSet, const CurrentChartView &view,
+                      const std::array<ChartChannel, kChannels> &channels);
 
 // The picture made again, white, when it is not `size` logical pixels at
 // `ratio` (the screen's device pixel ratio).
 void fitChartPicture(QImage &image, const QSize &size, qreal ratio);
+
+// The span a refill draws a table with: its first to its last row.
+std::uint32_t tableSpan(const CurrentTable &t);
 
 // A refill: FillCurrentChannel for channels 0..4 with the table's unit
 // set, each of which would clear the picture and draw it again. Only the

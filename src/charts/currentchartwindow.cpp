@@ -6,8 +6,10 @@
 #include "app/plainwindow.h"
 #include "app/settingsfiles.h"
 #include "app/workdir.h"
+#include "charts/chartpicture.h"
 #include "charts/chartprint.h"
 #include "charts/maxminsettings.h"
+#include "charts/picturemenu.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -60,6 +62,7 @@ TGForm2::TGForm2()
     Image1 = new ChartPicture(m_picture, this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(10, 50, 880, 500);
+    pictureMenu = new PictureMenu(Image1, [this] { saveChartPicture(pictureSource(), windowTitle()); });
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -144,9 +147,14 @@ void TGForm2::refillChart()
 {
     m_refill->stop();
     fitChartPicture(m_picture, Image1->size(), Image1->devicePixelRatioF());
+    m_drawn = false;
     if (!m_table)
         return;
     const FillResult r = refillCurrentChart(m_picture, *m_table, view(), ChartChannels(), &m_printed);
+    m_drawn = r.draw;
+    m_unitSet = UnitSet(*m_table);
+    m_drawnView = view();
+    m_drawnView.span = tableSpan(*m_table);
     Label1->setText(QString::fromLatin1(r.label1));
     Label2->setText(QString::fromLatin1(r.label2));
     Image1->update();
@@ -214,6 +222,25 @@ void TGForm2::printCurrentChart(int mode)
     c.time = Label2->text();
     printChartPicture(c, m_printed.isNull() ? m_picture : m_printed, QStringLiteral("graph2.bmp"), mode == 1,
                       windowTitle());
+}
+
+PictureSource TGForm2::pictureSource() const
+{
+    PictureSource s;
+    s.size = Image1->size();
+    s.dpi = Image1->logicalDpiY();
+    s.title = windowTitle();
+    s.description = Edit1->text();
+    // Drawn again through the painter, not the picture copied: lines and
+    // texts in an SVG or a PDF, fine lines in the PNG at twice the size.
+    if (m_drawn)
+        s.paint = [size = s.size, unitSet = m_unitSet, view = m_drawnView](QPainter &p) {
+            p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+            drawCurrentChart(p, size, unitSet, view, ChartChannels());
+        };
+    else
+        s.paint = [size = s.size](QPainter &p) { p.fillRect(QRect(QPoint(0, 0), size), Qt::white); };
+    return s;
 }
 
 bool TGForm2::eventFilter(QObject *watched, QEvent *event)

@@ -18,6 +18,8 @@ class QTimer;
 namespace rq7 {
 
 class HoverGroup;
+class PictureMenu;
+struct PictureSource;
 
 class TGForm2 : public QWidget {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
     QLabel *MinLabel[kChannels] = {};   // Label4, Label6, .. Label12
     QPushButton *Print = nullptr;
     HoverGroup *hover = nullptr;
+    PictureMenu *pictureMenu = nullptr; // Image1's context menu
 
     const QImage &picture() const { return m_picture; }
     void setTable(const CurrentTable *table) { m_table = table; }
@@ -45,6 +48,8 @@ public:
     void loadMaxMinSettings();
     // 1: the print dialog's printer, 0: the preview window.
     void printCurrentChart(int mode);
+    // The chart as the last refill drew it, for its pictures.
+    PictureSource pictureSource() const;
 
     // A refill asked for by the table: one, a moment later, however often
     // it is asked for meanwhile.
@@ -68,6 +73,10 @@ private:
     QImage m_picture;
     QImage m_printed; // the chart at ratio 1 while m_picture is finer
     QTimer *m_refill = nullptr;
+    // What the last refill drew with, nothing when it left the picture blank.
+    bool m_drawn = false;
+    int m_unitSet = 0;
+    CurrentChartView m_drawnView;
     ChartBesideTable m_beside{this};
 };
 

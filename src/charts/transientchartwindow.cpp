@@ -3,12 +3,15 @@
 #include "app/hover.h"
 #include "app/messages.h"
 #include "app/plainwindow.h"
+#include "charts/chartpicture.h"
 #include "charts/chartprint.h"
+#include "charts/picturemenu.h"
 #include "charts/roundticks.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -104,6 +107,7 @@ TGForm1::TGForm1()
     Chart1->setGeometry(10, 50, 640, 500);
     Chart1->setRubberBand(QChartView::HorizontalRubberBand);
     Chart1->viewport()->installEventFilter(this);
+    pictureMenu = new PictureMenu(Chart1->viewport(), [this] { saveChartPicture(pictureSource(), windowTitle()); });
     clearPoints();
     showHints();
 }
@@ -202,6 +206,16 @@ void TGForm1::redraw()
             i = j;
         }
     }
+    // The line cut at the plot's edges instead of run to the point beyond:
+    // a picture's drawing that clips nothing (an SVG) shows what the screen does.
+    auto cut = [](const QPointF &in, const QPointF &beyond, double x) {
+        return QPointF(x, in.y() + (x - in.x()) / (beyond.x() - in.x()) * (beyond.y() - in.y()));
+    };
+    const qsizetype n = out.size();
+    if (n >= 2 && out[0].x() < from)
+        out[0] = cut(out[1], out[0], from);
+    if (n >= 2 && out[n - 1].x() > to)
+        out[n - 1] = cut(out[n - 2], out[n - 1], to);
     Shown->replace(out);
 }
 
@@ -252,6 +266,26 @@ void TGForm1::printTransientChart(int mode)
     c.time = Label2->text();
     c.transient = true;
     printChartPicture(c, picture, QStringLiteral("graph.bmp"), mode == 1, windowTitle());
+}
+
+PictureSource TGForm1::pictureSource() const
+{
+    PictureSource s;
+    s.size = Chart1->viewport()->size();
+    s.dpi = Chart1->logicalDpiY();
+    s.title = Chart1->chart()->title();
+    s.description = Edit1->text();
+    // The scene as the view shows it, through any painter: lines and texts
+    // stay lines and texts in an SVG or a PDF.
+    const QRectF shown(Chart1->mapToScene(QPoint(0, 0)), QSizeF(s.size));
+    const QPainter::RenderHints hints = Chart1->renderHints();
+    QGraphicsScene *scene = Chart1->scene();
+    s.paint = [scene, shown, hints](QPainter &p) {
+        p.setRenderHints(hints);
+        p.fillRect(QRectF(QPointF(0, 0), shown.size()), Qt::white);
+        scene->render(&p, QRectF(QPointF(0, 0), shown.size()), shown);
+    };
+    return s;
 }
 
 bool TGForm1::eventFilter(QObject *watched, QEvent *event)

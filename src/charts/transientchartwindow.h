@@ -24,6 +24,9 @@ class QValueAxis;
 
 namespace rq7 {
 
+class PictureMenu;
+struct PictureSource;
+
 class TGForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +42,10 @@ public:
     QLabel *StatusLine = nullptr; // how to zoom, below the chart
     QValueAxis *axisX = nullptr;
     QValueAxis *axisY = nullptr;
+    PictureMenu *pictureMenu = nullptr; // the chart's context menu
+
+    // The chart as it shows now (zoomed or not), for its pictures.
+    PictureSource pictureSource() const;
 
     // What FillTransientChart gave: the points (all 240000), the date and
     // time labels, the unit title.
