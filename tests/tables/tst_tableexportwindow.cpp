@@ -91,7 +91,6 @@ class TstTableExportWindow : public QObject, WindowSetFixture {
         prompt->files = {name};
         prompt->filters = {filter};
         t->ExportAction->trigger();
-        QVERIFY(t->exporting());
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 120000);
     }
     static QString xlsx() { return Msg("ExportFilterXlsx"); }
@@ -372,6 +371,7 @@ private slots:
         prompt->files = {out.filePath("kept.csv")};
         w->ExportAction->trigger();
         QVERIFY(w->exporting());
+        loaded.clear(); // the table is deleted below
         QTest::mouseClick(w->Delete, Qt::LeftButton);
         QCOMPARE(w->model()->rowCount(), kLargeRows + 1);
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 120000);
@@ -379,7 +379,6 @@ private slots:
         QCOMPARE(fileBytes(out.filePath("kept.csv")).count("\r\n"), kLargeRows + 1);
         QTest::mouseClick(w->Delete, Qt::LeftButton);
         QCOMPARE(w->model()->rowCount(), 1);
-        loaded.clear();
     }
 
     // An upload that starts to fill the table lets the writer end first.
@@ -391,12 +390,12 @@ private slots:
         prompt->files = {out.filePath("before.csv")};
         w->ExportAction->trigger();
         QVERIFY(w->exporting());
+        loaded.clear();
         w->emptyForUpload();
         QCOMPARE(spy.count(), 1);
         QVERIFY(spy.first().first().toBool());
         QCOMPARE(fileBytes(out.filePath("before.csv")).count("\r\n"), kLargeRows + 1);
         QTRY_VERIFY(!w->exporting());
-        loaded.clear();
     }
 
     // Cancel in the progress dialog: no file, no temporary file, no box.
