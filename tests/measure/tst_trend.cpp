@@ -397,7 +397,7 @@ private slots:
             if (i == 70)
                 s.breakHere();
             if (i <= 30 || i >= 60)
-                s.add(frameAt(kT0 + i * 100, i % 2 ? 20 : 80)); // a zigzag between two levels
+                s.add(frameAt(kT0 + i * 100, i == 0 ? 0 : i == 100 ? 100 : i % 2 ? 30 : 70)); // a zigzag inside the scale
         }
         TrendView v;
         v.from = kT0;
