@@ -1,6 +1,7 @@
 #include "charts/currentchart.h"
 
 #include <QList>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <climits>
@@ -80,9 +81,32 @@ QVector<qreal> twoPixelOffsets(const QPainter &p)
     return offsets;
 }
 
+// A drawing (an SVG, a PDF page) rather than pixels: a line two pixels
+// wide is one stroke of that width there, which stays one line zoomed in.
+bool isDrawing(const QPainter &p)
+{
+    const QPaintEngine *e = p.paintEngine();
+    return e && (e->type() == QPaintEngine::SVG || e->type() == QPaintEngine::Pdf);
+}
+
+QPen twoWide(QPen pen)
+{
+    pen.setWidthF(2);
+    return pen;
+}
+
 // draw() once for each offset, the painter moved by (dx, dy) times it.
 template <class Draw> void twoPixels(QPainter &p, int dx, int dy, Draw draw)
 {
+    if (isDrawing(p)) {
+        const QPen thin = p.pen();
+        p.setPen(twoWide(thin));
+        p.translate(dx * 0.5, dy * 0.5);
+        draw();
+        p.translate(-dx * 0.5, -dy * 0.5);
+        p.setPen(thin);
+        return;
+    }
     for (qreal o : twoPixelOffsets(p)) {
         p.translate(dx * o, dy * o);
         draw();
@@ -197,11 +221,16 @@ void drawTimeAxisAndGrid(QPainter &p, int left, int right, int top, int bottom, 
     }
     twoPixels(p, 0, 1, [&] { line(p, l, b, r, b); });
     // The frame and one more a pixel further out.
-    for (qreal o : twoPixelOffsets(p)) {
+    const QPen thin = p.pen();
+    const bool drawing = isDrawing(p);
+    if (drawing)
+        p.setPen(twoWide(thin));
+    for (qreal o : drawing ? QVector<qreal>{0.5} : twoPixelOffsets(p)) {
         const QPointF frame[5] = {{l - o, t - o}, {l - o, b + o}, {r + o, b + o}, {r + o, t - o}, {l - o, t - o}};
         for (int i = 0; i < 4; ++i)
             p.drawLine(frame[i], frame[i + 1]);
     }
+    p.setPen(thin);
 }
 
 void drawChannelCurve(QPainter &p, const ChartChannel &ch, int left, int right, int top, int bottom)
