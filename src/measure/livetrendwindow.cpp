@@ -82,6 +82,7 @@ LiveTrendWindow::LiveTrendWindow(TrendFeed &feed) : m_feed(feed)
     setUpWindow(this, QStringLiteral("LiveTrend"), Msg("LiveTrend"), 900, 480);
     Span = new QComboBox(this);
     Span->setObjectName(QStringLiteral("Span"));
+    Span->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the other language's texts are longer
     Pause = new QPushButton(this);
     Pause->setObjectName(QStringLiteral("Pause"));
     Pause->setCheckable(true);
@@ -129,6 +130,7 @@ LiveTrendWindow::LiveTrendWindow(TrendFeed &feed) : m_feed(feed)
     for (QWidget *b : {static_cast<QWidget *>(Pause), static_cast<QWidget *>(Record)})
         hover->addButton(b);
     hover->addSurface(this);
+    hover->addSurface(Plot);
 
     centreOnScreen(this);
     LoadWindowPos(QString::fromLatin1(kPosFile), this);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -254,6 +255,7 @@ private slots:
     // them, and the recording has no line in between.
     void silenceLeavesAGap()
     {
+        QVERIFY(!w->isVisible()); // the recording goes on with the window closed
         const QString file = path("silence.csv");
         record(file);
         QList<qint64> times;
@@ -296,15 +298,22 @@ private slots:
         ComOpen();
         QVERIFY(ComHandle());
         std::swap(sim, device);
+        // The suite's own device again, however the test ends.
+        const auto restore = qScopeGuard([&] {
+            std::swap(sim, device);
+            attachLink(*sim);
+            link().selection = kDevicePort;
+            ComOpen();
+        });
         const QString file = path("unplugged.csv");
         record(file);
         const qint64 before = pollOnce("UAYNO 1\r\n");
 
+        // Unplugged: the link notices by itself, well within the time that
+        // would make a gap of silence.
         QSignalSpy lost(&link(), &ComLink::portLost);
         sim->stop();
-        for (int t = 0; t < 6; ++t)
-            tick();
-        QCOMPARE(lost.size(), 1);
+        QTRY_COMPARE(lost.size(), 1);
         QVERIFY(feed->recorder().recording());
 
         auto again = std::make_unique<Simulator>();
@@ -321,12 +330,8 @@ private slots:
         QCOMPARE(rows[1], (QStringList{iso(before), "1"}));
         QCOMPARE(rows[2], QStringList{"# " + Msg("TrendGap").arg(iso(before), iso(after))});
         QCOMPARE(rows[3], (QStringList{iso(after), "2"}));
+        QVERIFY(after - before < kTrendGapMs);
         w->RecordClick();
-
-        std::swap(sim, device); // the suite's own device again
-        attachLink(*sim);
-        link().selection = kDevicePort;
-        ComOpen();
     }
 
     // Pause: the time axis stands and the picture stays while the store and
