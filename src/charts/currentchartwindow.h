@@ -1,8 +1,9 @@
 #pragma once
 // The current data chart window: the self-drawn chart picture, the five
 // channel boxes with their Max and Min edits, and the scale limits kept in
-// "Maxminset.set". The table is handed in when the window set is built;
-// until then a refill does nothing.
+// "Maxminset.set"; a right click on the chart offers it as a picture. The
+// table is handed in when the window set is built; until then a refill
+// does nothing.
 #include "charts/besidetable.h"
 #include "charts/currentchart.h"
 

@@ -2,7 +2,8 @@
 // The transient chart window: one line series of 240000 points, pressure
 // over time. The table fills it; a rubber band zooms the time axis, a
 // double click shows everything again, as the tooltip and the status line
-// under the chart say. The axes have their ticks on round values.
+// under the chart say; a right click offers the chart as a picture. The
+// axes have their ticks on round values.
 //
 // Series1 holds the 240000 points. What is drawn is Shown: the points of
 // the visible time range, thinned to the first, lowest, highest and last
