@@ -2,9 +2,9 @@
 // poll from the simulated device on a pseudo-terminal: the curves' store and
 // the CSV recording (read back with python3's csv module), silence, a lost
 // port, Pause, a full disk, the window's place and Language Change.
+#include "app/circle.h"
 #include "app/csvtext.h"
 #include "app/messages.h"
-#include "app/windowpos.h"
 #include "app/workdir.h"
 #include "link/comlink.h"
 #include "measure/livetrendwindow.h"
@@ -24,9 +24,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
@@ -157,7 +158,13 @@ private slots:
         QCOMPARE(f1->menu("Device1")->actions().last(), entry);
         QCOMPARE(entry->text(), Msg("LiveTrend"));
         QCOMPARE(f1->LiveTrendButton->text(), Msg("LiveTrend"));
+        // Inside the panel beside the displays, clear of its controls.
+        const QRect b = f1->LiveTrendButton->geometry();
         QCOMPARE(f1->LiveTrendButton->parentWidget(), f1->Panel5);
+        QVERIFY(f1->Panel5->contentsRect().contains(b));
+        for (QWidget *c : {static_cast<QWidget *>(f1->Kontrast), static_cast<QWidget *>(f1->Process),
+                           static_cast<QWidget *>(f1->Shape5), static_cast<QWidget *>(f1->Shape6)})
+            QVERIFY2(!c->geometry().intersects(b), qPrintable(c->objectName()));
         if (button)
             f1->LiveTrendButton->click();
         else
