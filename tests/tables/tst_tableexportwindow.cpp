@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -334,8 +335,11 @@ private slots:
         std::signal(SIGXFSZ, oldHandler);
         QCOMPARE(spy.first().first().toBool(), false);
         QCOMPARE(prompt->asked.size(), 2); // the overwrite question, then the box
-        QVERIFY(prompt->asked[1].text.startsWith(
-            Msg("ExportFailed").section("%2", 0, 0).arg(QDir::toNativeSeparators(path))));
+        // The box names the file and says what the system said.
+        const QString text = prompt->asked[1].text;
+        QVERIFY2(text.startsWith(Msg("ExportFailed").section("%2", 0, 0).arg(QDir::toNativeSeparators(path)))
+                     && text.contains(qt_error_string(EFBIG)),
+                 qPrintable(text));
         QCOMPARE(prompt->asked[1].icon, Icon::Critical);
         QCOMPARE(fileBytes(path), QByteArray("older export"));
         QCOMPARE(entries(out.path()), QStringList{QFileInfo(path).fileName()});
