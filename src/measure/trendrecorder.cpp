@@ -10,6 +10,9 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
 #endif
 
 namespace rq7 {
@@ -110,6 +113,13 @@ bool TrendRecorder::write(const QString &line)
         }
         done += n;
     }
+    // On the medium, not only in the system's cache: a power cut then loses
+    // at most the line being written.
+#ifdef Q_OS_UNIX
+    ::fdatasync(m_file.handle());
+#elif defined(Q_OS_WIN)
+    ::_commit(m_file.handle());
+#endif
     return true;
 }
 
