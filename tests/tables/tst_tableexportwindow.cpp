@@ -146,6 +146,11 @@ private slots:
         QCOMPARE(r.filter, xlsx() + ";;" + csv());
         QVERIFY(r.chosenFilter);
         QVERIFY(r.initialName.endsWith(".xlsx"));
+        // Also with the title's edit in focus.
+        t->Edit1->setFocus();
+        prompt->files = {QString()};
+        QTest::keyClick(t, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(prompt->fileRequests.size(), 2);
 
         QStringList menuTexts;
         QAction *offered = nullptr;
@@ -165,7 +170,7 @@ private slots:
         QCOMPARE(menuTexts, QStringList{Msg("ExportMenu")});
         prompt->files = {QString()};
         offered->trigger();
-        QCOMPARE(prompt->fileRequests.size(), 2);
+        QCOMPARE(prompt->fileRequests.size(), 3);
         QCOMPARE(prompt->fileRequests.last().title, Msg("ExportTitle"));
         QVERIFY(!t->exporting());
         t->hide();
@@ -204,10 +209,11 @@ private slots:
         else
             QVERIFY2(head.startsWith("PK"), head.constData());
         QVERIFY(prompt->asked.isEmpty());
-        // The next dialog opens where this export went.
+        // The next dialog opens where this export went, offering the title.
         prompt->files = {QString()};
         w->ExportAction->trigger();
         QCOMPARE(prompt->fileRequests.last().directory, out.path());
+        QCOMPARE(prompt->fileRequests.last().initialName, QString("Pump 7.xlsx"));
     }
 
     // What python's csv module reads is the table the window shows.
