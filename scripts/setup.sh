@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb xauth imagemagick
   fonts-liberation poppler-utils
   # Export: workbooks, chart pictures, and the readers the tests check them with.
-  libxlsxwriter-dev qt6-svg-dev python3-openpyxl librsvg2-bin
+  libxlsxwriter-dev zlib1g-dev qt6-svg-dev python3-openpyxl librsvg2-bin
   # The install check and the Debian package (scripts/package.sh).
   desktop-file-utils groff-base
   dpkg-dev file

@@ -116,6 +116,7 @@ const MessageLabel kAdded[] = {
     {"TrendGap", "no readings from %1 to %2"},
     {"TrendPaused", "Paused: the view stands still, recording goes on."},
     {"TrendNoReadings", "No readings yet: tick Process to poll the device."},
+    {"ExportIncomplete", "the file came out incomplete; the disk or the temporary folder may be full"},
 };
 static_assert(int(std::size(kAdded)) == kProgramMessageCount, "section 12 has one entry per added text");
 constexpr int kCount = kDesignCount + kProgramMessageCount;

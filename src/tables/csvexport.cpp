@@ -29,13 +29,21 @@ void appendField(std::string &line, const std::string &field)
 class CsvFile {
 public:
     explicit CsvFile(const QString &path) : m_file(path) {}
-    bool open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    // Unbuffered: the pieces are large already, and a short write then
+    // comes back at once with the system's reason on the retry.
+    bool open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered); }
     std::string &buffer() { return m_buffer; }
     bool flushIfFull() { return m_buffer.size() < (1u << 20) || flush(); }
     bool flush()
     {
-        if (!m_buffer.empty() && m_file.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size()))
-            return false;
+        // A short write (a disk filling up) is tried again with the rest,
+        // so the failure that ends it carries the system's words.
+        for (std::size_t done = 0; done < m_buffer.size();) {
+            const qint64 n = m_file.write(m_buffer.data() + done, qint64(m_buffer.size() - done));
+            if (n <= 0)
+                return false;
+            done += std::size_t(n);
+        }
         m_buffer.clear();
         return true;
     }

@@ -22,6 +22,7 @@ ExportSource sourceTexts(ExportKind kind)
     s.chartSheet = Msg("ExportSheetChart");
     s.dateTimeHeader = Msg("ExportDateTime");
     s.timeHeader = Msg("Msg16");
+    s.incompleteText = Msg("ExportIncomplete");
     return s;
 }
 

@@ -29,6 +29,7 @@ struct ExportSource {
     QString chartSheet = QStringLiteral("Chart");
     QString dateTimeHeader = QStringLiteral("Date time");
     QString timeHeader = QStringLiteral("Time"); // transients: the samples' time in s
+    QString incompleteText = QStringLiteral("the file came out incomplete"); // a workbook cut short
 };
 
 ExportSource currentExportSource(const CurrentTable &t, const QList<int> &chartColumns);

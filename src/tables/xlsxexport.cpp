@@ -4,9 +4,11 @@
 // in order, each flushed to a temporary file).
 #include "tables/exportrows.h"
 #include "tables/transienttable.h" // kChartPoints
+#include "tables/workbookcheck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <xlsxwriter.h>
@@ -40,10 +42,18 @@ public:
     }
     void text(lxw_row_t r, lxw_col_t c, const std::string &s, lxw_format *f = nullptr)
     {
-        if (!s.empty())
+        if (!s.empty()) {
             worksheet_write_string(m_ws, r, c, s.c_str(), f);
+            m_rows = r + 1;
+        }
     }
-    void number(lxw_row_t r, lxw_col_t c, double v, lxw_format *f = nullptr) { worksheet_write_number(m_ws, r, c, v, f); }
+    void number(lxw_row_t r, lxw_col_t c, double v, lxw_format *f = nullptr)
+    {
+        worksheet_write_number(m_ws, r, c, v, f);
+        m_rows = r + 1;
+    }
+    // The 1-based number of the last row holding a cell; 0 for none.
+    unsigned lastRow() const { return unsigned(m_rows); }
     // A shown cell: its number when it is one, else its text.
     void shown(lxw_row_t r, lxw_col_t c, Text t)
     {
@@ -71,6 +81,7 @@ public:
 private:
     lxw_worksheet *m_ws;
     std::string m_scratch;
+    lxw_row_t m_rows = 0; // rows come in order: the last one written
 };
 
 double headerWidth(const QString &h) { return std::max(10.0, double(h.size()) + 3); }
@@ -315,6 +326,15 @@ ExportResult writeXlsx(const ExportSource &source, const QString &path, const Ex
         if (error)
             text += QLatin1String(" (") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
         return ExportResult{false, false, text};
+    }
+    // The library reports success even when its temporary file of rows
+    // could not be written; only reading the workbook back tells.
+    QString why;
+    if (!workbookWhole(path, "xl/worksheets/sheet1.xml", sheet.lastRow(), &why)) {
+        QString text = likelyWriteFailure(QDir::tempPath());
+        if (text.isEmpty())
+            text = likelyWriteFailure(QFileInfo(path).absolutePath());
+        return ExportResult{false, false, text.isEmpty() ? source.incompleteText : text};
     }
     return ExportResult{true, false, QString()};
 }

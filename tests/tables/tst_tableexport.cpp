@@ -6,6 +6,7 @@
 #include "tables/currenttable.h"
 #include "tables/tableexport.h"
 #include "tables/transienttable.h"
+#include "tables/workbookcheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -368,6 +369,45 @@ private slots:
         QVERIFY(r.cancelled);
         QVERIFY(!r.ok);
         QCOMPARE(seen, 8192);
+    }
+
+    // A workbook is only taken as written when it reads back whole: every
+    // entry to its checksum, and the sheet down to its last row.
+    void workbookReadBack_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<unsigned>("lastRow");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("as written") << QString() << 5u << true;
+        QTest::newRow("rows cut short") << QString() << 6u << false;
+        QTest::newRow("file cut short") << QStringLiteral("cut") << 5u << false;
+        QTest::newRow("a byte changed in the sheet") << QStringLiteral("flip") << 5u << false;
+    }
+    void workbookReadBack()
+    {
+        QFETCH(QString, damage);
+        QFETCH(unsigned, lastRow);
+        QFETCH(bool, whole);
+        CurrentTable t;
+        makeCurrent(t, 3, Mark::Eu);
+        const QString path = target("check");
+        QVERIFY(writeExport(ExportFormat::Xlsx, currentExportSource(t, {3}), path).ok);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (damage == QLatin1String("cut")) {
+            bytes.chop(10);
+        } else if (damage == QLatin1String("flip")) {
+            const qsizetype name = bytes.indexOf("xl/worksheets/sheet1.xml");
+            QVERIFY(name > 0);
+            bytes[name + 40] = char(bytes[name + 40] ^ 0x5a);
+        }
+        QVERIFY(f.resize(0));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        QString why;
+        QCOMPARE(workbookWhole(path, "xl/worksheets/sheet1.xml", lastRow, &why), whole);
+        QCOMPARE(why.isEmpty(), whole);
     }
 };
 
