@@ -113,7 +113,9 @@ LiveTrendWindow::LiveTrendWindow(TrendFeed &feed) : m_feed(feed)
     m_tick->setInterval(1000);
     connect(m_tick, &QTimer::timeout, this, &LiveTrendWindow::refresh);
     connect(&feed, &TrendFeed::changed, this, &LiveTrendWindow::refresh);
-    connect(&feed, &TrendFeed::recordingStopped, this, &LiveTrendWindow::recordingStopped);
+    // Queued: the box waits until the frame's handler has returned, so the
+    // poll and the curves go on while it is open.
+    connect(&feed, &TrendFeed::recordingStopped, this, &LiveTrendWindow::recordingStopped, Qt::QueuedConnection);
     connect(Span, &QComboBox::currentIndexChanged, this, [this] {
         // A paused view keeps its end and shows the new span before it.
         TrendView v = Plot->view();

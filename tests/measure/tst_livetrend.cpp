@@ -454,14 +454,22 @@ private slots:
         std::signal(SIGXFSZ, oldHandler);
 
         QVERIFY(!feed->recorder().recording());
-        QCOMPARE(prompt->asked.size(), 1);
+        // The box comes once the frame is handled: readings go on meanwhile.
+        int storedWhileOpen = 0;
+        prompt->whileOpen = [&] {
+            pollOnce("UAYNO 10\r\n");
+            storedWhileOpen = feed->store().size();
+        };
+        QTRY_COMPARE(prompt->asked.size(), 1);
+        prompt->whileOpen = nullptr;
+        QCOMPARE(storedWhileOpen, 4);
         const QString said = prompt->asked[0].text;
         QVERIFY2(said.contains(QDir::toNativeSeparators(file)), qPrintable(said));
         QCOMPARE(said, feed->recorder().error());
         QCOMPARE(prompt->asked[0].icon, Icon::Warning);
         QVERIFY(w->Status->text().contains(said));
         QCOMPARE(w->Record->text(), Msg("TrendRecord"));
-        QCOMPARE(feed->store().size(), 3); // the curves go on
+        QCOMPARE(feed->store().size(), 4); // the curves go on
         const QList<QStringList> data = dataRows(csvRows(file));
         QCOMPARE(data, (QList<QStringList>{{iso(times[0]), "0"}, {iso(times[1]), "1"}}));
     }
