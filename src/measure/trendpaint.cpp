@@ -86,7 +86,6 @@ void drawCurve(QPainter &p, const QRect &plot, const std::vector<TrendSpan> &spa
     const double scale = plot.height() / (hi - lo);
     auto y = [&](float value) { return plot.bottom() - int((double(value) - lo) * scale + 0.5); };
     std::vector<QLine> lines;
-    std::vector<QPoint> points;
     lines.reserve(spans.size() * 2);
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const TrendSpan &s = spans[i];
@@ -95,11 +94,14 @@ void drawCurve(QPainter &p, const QRect &plot, const std::vector<TrendSpan> &spa
             lines.emplace_back(plot.left() + spans[i - 1].column, y(spans[i - 1].last), x, y(s.first));
         if (s.max > s.min)
             lines.emplace_back(x, y(s.min), x, y(s.max));
-        else if (!s.joined && (i + 1 == spans.size() || !spans[i + 1].joined))
-            points.emplace_back(x, y(s.min)); // a point alone
+        else if (!s.joined && (i + 1 == spans.size() || !spans[i + 1].joined)) {
+            // A reading alone between gaps: a small cross, so it is seen.
+            const int v = y(s.min);
+            lines.emplace_back(x - 1, v, x + 1, v);
+            lines.emplace_back(x, v - 1, x, v + 1);
+        }
     }
     p.drawLines(lines.data(), int(lines.size()));
-    p.drawPoints(points.data(), int(points.size()));
 }
 
 } // namespace

@@ -424,6 +424,29 @@ private slots:
         for (int x = xAt(6900) + 2; x < xAt(7000) - 1; ++x)
             QVERIFY2(!colourIn(x), qPrintable(QString::number(x)));
     }
+
+    // A reading alone between two gaps is drawn large enough to be seen.
+    void aLoneReadingIsSeen()
+    {
+        TrendStore s(100);
+        for (qint64 t : {0, 5000, 10000})
+            s.add(frameAt(kT0 + t, t == 5000 ? 50 : t / 100));
+        TrendView v;
+        v.from = kT0;
+        v.to = kT0 + 10000;
+        QImage image(900, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintTrend(p, image.rect(), s, v);
+        const QRect plot = trendPlotRect(image.rect(), s, v, p.fontMetrics());
+        p.end();
+        const int x = plot.left() + plot.width() / 2;
+        int coloured = 0;
+        for (int dx = -3; dx <= 3; ++dx)
+            for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+                coloured += image.pixel(x + dx, y) == channelColour(0).rgb();
+        QVERIFY2(coloured >= 5, qPrintable(QString::number(coloured)));
+    }
 };
 
 int main(int argc, char **argv)
