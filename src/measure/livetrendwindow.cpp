@@ -45,6 +45,9 @@ TrendPlot::TrendPlot(const TrendStore &store, QWidget *parent) : QWidget(parent)
 void TrendPlot::setView(const TrendView &v)
 {
     m_view = v;
+    // A still mouse reads the values now under it, as the curves move on.
+    if (m_hoverX >= 0)
+        emit hovered(textAt(m_hoverX));
     update();
 }
 
@@ -53,6 +56,11 @@ void TrendPlot::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     paintTrend(p, rect(), m_store, m_view);
+    const QRect plot = trendPlotRect(rect(), m_store, m_view, fontMetrics());
+    if (m_hoverX > plot.left() && m_hoverX < plot.right()) {
+        p.setPen(QPen(Qt::gray, 0, Qt::DashLine));
+        p.drawLine(m_hoverX, plot.top() + 1, m_hoverX, plot.bottom() - 1);
+    }
 }
 
 QString TrendPlot::textAt(int x) const
@@ -73,9 +81,19 @@ QString TrendPlot::textAt(int x) const
     return parts.join(QStringLiteral("   "));
 }
 
-void TrendPlot::mouseMoveEvent(QMouseEvent *event) { emit hovered(textAt(int(event->position().x()))); }
+void TrendPlot::mouseMoveEvent(QMouseEvent *event)
+{
+    m_hoverX = int(event->position().x());
+    update();
+    emit hovered(textAt(m_hoverX));
+}
 
-void TrendPlot::leaveEvent(QEvent *) { emit hovered(QString()); }
+void TrendPlot::leaveEvent(QEvent *)
+{
+    m_hoverX = -1;
+    update();
+    emit hovered(QString());
+}
 
 LiveTrendWindow::LiveTrendWindow(TrendFeed &feed) : m_feed(feed)
 {

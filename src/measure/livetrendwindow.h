@@ -39,6 +39,7 @@ protected:
 private:
     const TrendStore &m_store;
     TrendView m_view;
+    int m_hoverX = -1; // the mouse's column over the plot, -1 when away
 };
 
 class LiveTrendWindow : public QWidget {

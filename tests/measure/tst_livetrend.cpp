@@ -253,6 +253,14 @@ private slots:
             const QString v = qIsNaN(first[k]) ? "--" : QString::number(value(2, k), 'g', 6);
             QVERIFY2(shown.contains(header[k].section(' ', 0, 0) + " " + v + " " + unit), qPrintable(shown));
         }
+        // The mouse still, the curves moved on by one frame: the values now under it.
+        TrendView moved = w->Plot->view();
+        moved.from -= times[2] - times[1];
+        moved.to -= times[2] - times[1];
+        w->Plot->setView(moved);
+        const QString after = w->Cursor->text();
+        const QString earlier = qIsNaN(first[0]) ? "--" : QString::number(value(1, 0), 'g', 6);
+        QVERIFY2(after != shown && after.contains(header[0].section(' ', 0, 0) + " " + earlier + " "), qPrintable(after));
         w->RecordClick();
         QVERIFY(!feed->recorder().recording());
         w->hide();
