@@ -71,7 +71,13 @@ void ExportRun::start()
     d->setValue(0);
     connect(d, &QProgressDialog::canceled, m_job, &ExportJob::cancel);
     connect(m_job, &ExportJob::progress, d, [d](qint64 done, qint64 total) {
-        if (total > 0 && !d->wasCanceled())
+        if (total <= 0 || d->wasCanceled())
+            return;
+        // Every row is in: the file is packed and read back, which has no
+        // steps to count, so the bar shows it is busy.
+        if (done >= total)
+            d->setRange(0, 0);
+        else
             d->setValue(int(qBound<qint64>(0, done * kSteps / total, qint64(kSteps - 1))));
     });
     m_job->start();
