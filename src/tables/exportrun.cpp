@@ -106,10 +106,9 @@ void ExportRun::endGuard()
 void ExportRun::jobFinished(const ExportResult &result)
 {
     endGuard();
-    if (m_dialog) {
-        m_dialog->hide();
-        m_dialog->deleteLater();
-    }
+    // Gone now, not later: its half-second timer would otherwise show the
+    // progress of an ended export while the box below is open.
+    delete m_dialog;
     if (!result.ok && !result.cancelled)
         prompt().message(Msg("ExportFailed").arg(QDir::toNativeSeparators(m_job->target()), result.error),
                          m_window->windowTitle(), Icon::Critical, Buttons::Ok);

@@ -24,6 +24,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <cerrno>
 #include <csignal>
@@ -300,7 +301,20 @@ private slots:
             QSKIP("root writes into a read-only directory; the other rows fail as root too");
         const QString path = out.filePath(where);
         QSignalSpy spy(w, &TableWindow::exportFinished);
+        // While the box is open, past the progress dialog's half second:
+        // no progress of an export that has ended.
+        bool progressShown = false;
+        prompt->whileOpen = [&] {
+            // A box's own event loop, as QMessageBox runs one.
+            QEventLoop box;
+            QTimer::singleShot(700, &box, &QEventLoop::quit);
+            box.exec();
+            for (QWidget *t : QApplication::topLevelWidgets())
+                progressShown = progressShown || (qobject_cast<QProgressDialog *>(t) && t->isVisible());
+        };
         exportAs(w, path, csv(), spy);
+        prompt->whileOpen = nullptr;
+        QVERIFY(!progressShown);
         QCOMPARE(spy.first().first().toBool(), false);
         QCOMPARE(prompt->asked.size(), 1);
         const Asked &box = prompt->asked[0];
