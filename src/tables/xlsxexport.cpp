@@ -263,14 +263,12 @@ void addChart(lxw_workbook *wb, const ExportSource &s, qint64 samples)
         chartsheet_set_chart(sheet, chart);
 }
 
-QString systemError(int error, const char *fallback)
-{
-    return QString::fromLocal8Bit(error ? std::strerror(error) : fallback);
-}
+// The system's words; without an error number the library ran out of memory.
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error ? error : ENOMEM)); }
 
 } // namespace
 
-ExportResult writeXlsx(const ExportSource &source, const QString &path, const ExportProgress &progress)
+ExportResult writeXlsx(const ExportSource &given, const QString &path, const ExportProgress &progress)
 {
     {
         // The target first: its directory or rights give the system's own words.
@@ -285,20 +283,25 @@ ExportResult writeXlsx(const ExportSource &source, const QString &path, const Ex
     errno = 0;
     lxw_workbook *wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!wb)
-        return ExportResult{false, false, systemError(errno, "out of memory")};
-    for (const QString &name : {source.dataSheet, source.chartSheet}) {
-        const lxw_error bad = workbook_validate_sheet_name(wb, utf8(name).c_str());
-        if (bad != LXW_NO_ERROR) {
-            lxw_workbook_free(wb);
-            return ExportResult{false, false, QString::fromUtf8(lxw_strerror(bad))};
-        }
-    }
+        return ExportResult{false, false, systemError(errno)};
+    // A translation may name a sheet as Excel does not allow (a '/', over
+    // 31 characters, the other sheet's name): the English name then.
+    ExportSource source = given;
+    const auto allowed = [wb](const QString &name) {
+        return workbook_validate_sheet_name(wb, utf8(name).c_str()) == LXW_NO_ERROR;
+    };
+    if (!allowed(source.dataSheet))
+        source.dataSheet = QStringLiteral("Data");
+    if (!allowed(source.chartSheet) || source.chartSheet.compare(source.dataSheet, Qt::CaseInsensitive) == 0)
+        source.chartSheet = source.dataSheet.compare(QLatin1String("Chart"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("Chart 2")
+                                : QStringLiteral("Chart");
     errno = 0;
     lxw_worksheet *ws = workbook_add_worksheet(wb, utf8(source.dataSheet).c_str());
     if (!ws) {
         const int error = errno;
         lxw_workbook_free(wb);
-        return ExportResult{false, false, systemError(error, "cannot make the data sheet")};
+        return ExportResult{false, false, systemError(error)};
     }
 
     Sheet sheet(wb, ws);
@@ -320,22 +323,21 @@ ExportResult writeXlsx(const ExportSource &source, const QString &path, const Ex
     addChart(wb, source, samples);
     errno = 0;
     const lxw_error closed = workbook_close(wb);
-    if (closed != LXW_NO_ERROR) {
-        const int error = errno;
-        QString text = QString::fromUtf8(lxw_strerror(closed));
-        if (error)
-            text += QLatin1String(" (") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
-        return ExportResult{false, false, text};
-    }
-    // The library reports success even when its temporary file of rows
-    // could not be written; only reading the workbook back tells.
-    QString why;
-    if (!workbookWhole(path, "xl/worksheets/sheet1.xml", sheet.lastRow(), &why)) {
-        QString text = likelyWriteFailure(QDir::tempPath());
+    // The system's words where there are some: the library's own texts are
+    // English whatever the program's language.
+    const auto failed = [&](int error) {
+        QString text = error ? QString::fromLocal8Bit(std::strerror(error)) : likelyWriteFailure(QDir::tempPath());
         if (text.isEmpty())
             text = likelyWriteFailure(QFileInfo(path).absolutePath());
         return ExportResult{false, false, text.isEmpty() ? source.incompleteText : text};
-    }
+    };
+    if (closed != LXW_NO_ERROR)
+        return failed(errno);
+    // The library reports success even when its temporary file of rows
+    // could not be written; only reading the workbook back tells.
+    QString why;
+    if (!workbookWhole(path, "xl/worksheets/sheet1.xml", sheet.lastRow(), &why))
+        return failed(0);
     return ExportResult{true, false, QString()};
 }
 

@@ -371,6 +371,35 @@ private slots:
         QCOMPARE(seen, 8192);
     }
 
+    // Sheet names a translation may give that Excel does not allow: the
+    // workbook is still written, under the English names.
+    void sheetNamesExcelRefuses_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QStringList>("sheets");
+        QTest::newRow("allowed") << "Daten" << "Diagramm" << QStringList{"Daten", "Diagramm"};
+        QTest::newRow("slash and brackets") << "Daten/Werte" << "[Bild]" << QStringList{"Data", "Chart"};
+        QTest::newRow("too long") << QString(40, 'x') << "Diagramm" << QStringList{"Data", "Diagramm"};
+        QTest::newRow("the same twice") << "Werte" << "werte" << QStringList{"Werte", "Chart"};
+        QTest::newRow("chart named Chart") << "Chart" << "chart" << QStringList{"Chart", "Chart 2"};
+    }
+    void sheetNamesExcelRefuses()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, chart);
+        QFETCH(QStringList, sheets);
+        CurrentTable t;
+        makeCurrent(t, 3, Mark::Eu);
+        ExportSource s = currentExportSource(t, {3});
+        s.dataSheet = data;
+        s.chartSheet = chart;
+        const QString path = target("names.xlsx");
+        const ExportResult r = writeExport(ExportFormat::Xlsx, s, path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(readBack(m_python, "xlsx", path).value(QStringLiteral("sheets")).toVariant().toStringList(), sheets);
+    }
+
     // A workbook is only taken as written when it reads back whole: every
     // entry to its checksum, and the sheet down to its last row.
     void workbookReadBack_data()
