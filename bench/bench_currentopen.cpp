@@ -28,22 +28,11 @@
 
 namespace {
 
-constexpr int kRows = 140000;
+using rq7bench::kRows;
 
-// A record as an upload leaves it: date, time and five values a second.
 void writeTable(const QString &path)
 {
-    QByteArray f = "#####Bench\r\nDate\tTime\tP1(bar)\tP2(bar)\tT(C)\tQ/N(l/min)\tPOW(kW)\t\t\r\n";
-    f.reserve(qsizetype(kRows) * 56 + 100);
-    char line[160];
-    for (int i = 0; i < kRows; ++i) {
-        const int s = 8 * 3600 + i;
-        const int day = 1 + s / 86400;
-        std::snprintf(line, sizeof line, "%02d.03.2024\t%02d:%02d:%02d\t%.1f\t%.1f\t%.1f\t%.1f\t%.2f\t\t\r\n", day,
-                      s / 3600 % 24, s / 60 % 60, s % 60, 200 + 150 * std::sin(i / 900.0), 80 + 40 * std::cos(i / 500.0),
-                      40 + 20 * std::sin(i / 7000.0), 60 + 30 * std::sin(i / 300.0), 30 + 20 * std::sin(i / 1300.0));
-        f += line;
-    }
+    const QByteArray f = rq7bench::tableText();
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(f) != f.size())
         std::exit(1);

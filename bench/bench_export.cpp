@@ -14,48 +14,13 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
-// User and system CPU time of this process in ms: the wall time on a busy
-// machine says less.
-double cpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-constexpr int kRows = 140000;
-
-// A record as an upload leaves it: date, time and five values a second.
-QByteArray tableText()
-{
-    QByteArray f = "#####Bench\r\nDate\tTime\tP1(bar)\tP2(bar)\tT(C)\tQ/N(l/min)\tPOW(kW)\t\t\r\n";
-    f.reserve(qsizetype(kRows) * 56 + 100);
-    char line[160];
-    for (int i = 0; i < kRows; ++i) {
-        const int s = 8 * 3600 + i;
-        const int day = 1 + s / 86400;
-        std::snprintf(line, sizeof line, "%02d.03.2024\t%02d:%02d:%02d\t%.1f\t%.1f\t%.1f\t%.1f\t%.2f\t\t\r\n", day,
-                      s / 3600 % 24, s / 60 % 60, s % 60, 200 + 150 * std::sin(i / 900.0), 80 + 40 * std::cos(i / 500.0),
-                      40 + 20 * std::sin(i / 7000.0), 60 + 30 * std::sin(i / 300.0), 30 + 20 * std::sin(i / 1300.0));
-        f += line;
-    }
-    return f;
-}
-
-long statusKiB(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return -1;
-}
+using rq7bench::cpuMs;
+using rq7bench::kRows;
+using rq7bench::statusKiB;
+using rq7bench::tableText;
 
 int exportOnce(const QByteArray &format, const QString &dir)
 {

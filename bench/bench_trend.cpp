@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -30,13 +29,7 @@ QByteArray replyAt(int i)
     return QByteArray(line);
 }
 
-// CPU time of this thread: the machine may be busy with other work.
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+using rq7bench::cpuMs;
 
 struct Times {
     double wall, cpu, thinCpu;

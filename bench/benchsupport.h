@@ -14,20 +14,54 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace rq7bench {
 
-// VmHWM of this process in KiB, -1 where /proc is not there.
-inline long peakKiB()
+// A field of /proc/self/status ("VmHWM:", "VmRSS:") in KiB, -1 where /proc
+// is not there.
+inline long statusKiB(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// CPU time of the calling thread in ms: the wall time on a busy machine
+// says less.
+inline double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// VmHWM of this process in KiB, -1 where /proc is not there.
+inline long peakKiB() { return statusKiB("VmHWM:"); }
+
+constexpr int kRows = 140000; // a full current data record
+
+// A full record as an upload leaves it: date, time and five values a second.
+inline QByteArray tableText()
+{
+    QByteArray f = "#####Bench\r\nDate\tTime\tP1(bar)\tP2(bar)\tT(C)\tQ/N(l/min)\tPOW(kW)\t\t\r\n";
+    f.reserve(qsizetype(kRows) * 56 + 100);
+    char line[160];
+    for (int i = 0; i < kRows; ++i) {
+        const int s = 8 * 3600 + i;
+        const int day = 1 + s / 86400;
+        std::snprintf(line, sizeof line, "%02d.03.2024\t%02d:%02d:%02d\t%.1f\t%.1f\t%.1f\t%.1f\t%.2f\t\t\r\n", day,
+                      s / 3600 % 24, s / 60 % 60, s % 60, 200 + 150 * std::sin(i / 900.0), 80 + 40 * std::cos(i / 500.0),
+                      40 + 20 * std::sin(i / 7000.0), 60 + 30 * std::sin(i / 300.0), 30 + 20 * std::sin(i / 1300.0));
+        f += line;
+    }
+    return f;
 }
 
 // Answers every box with OK (printing its text when echo is set) and every

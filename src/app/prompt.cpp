@@ -1,5 +1,10 @@
 #include "app/prompt.h"
 
+#include "app/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <QStringList>
 #include <cstdio>
 
@@ -68,6 +73,16 @@ QString qtFilter(const QString &pipeFilter)
         out << label;
     }
     return out.join(QStringLiteral(";;"));
+}
+
+bool mayOverwrite(const QStringList &paths)
+{
+    QStringList present;
+    for (const QString &p : paths)
+        if (QFileInfo::exists(p))
+            present << QDir::toNativeSeparators(QFileInfo(p).absoluteFilePath());
+    return present.isEmpty()
+           || prompt().message(present.join(QLatin1Char('\n')), Msg("Msg8"), Icon::Question, Buttons::YesNo) == Answer::Yes;
 }
 
 } // namespace rq7

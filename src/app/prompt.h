@@ -3,6 +3,7 @@
 // print dialog of the program goes. Production shows Qt dialogs; tests install
 // a scripted responder, so no test ever waits on a modal box.
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 
@@ -48,6 +49,12 @@ void setPrompt(Prompt *p);
 // widget-free code can still reach it.
 using PromptFactory = Prompt *(*)();
 void setDefaultPromptFactory(PromptFactory f);
+
+// The program's overwrite question ("Data overwrite ?") for those of the
+// files that exist, named with their whole paths; true when none exists or
+// the user said Yes.
+bool mayOverwrite(const QStringList &paths);
+inline bool mayOverwrite(const QString &path) { return mayOverwrite(QStringList{path}); }
 
 // Converts a filter in the "Text|*.txt|All|*.*" style of the program's designs
 // into Qt's "Text (*.txt);;All (*.*)".

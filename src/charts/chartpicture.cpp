@@ -193,12 +193,7 @@ void saveChartPicture(const PictureSource &source, const QString &caption)
         return;
     const PictureFormat format = pictureFormatFor(answer, chosen);
     const QString path = picturePath(answer, format);
-    QStringList present;
-    for (const QString &file : pictureFiles(path, format))
-        if (QFileInfo::exists(file))
-            present << QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    if (!present.isEmpty()
-        && prompt().message(present.join('\n'), Msg("Msg8"), Icon::Question, Buttons::YesNo) != Answer::Yes)
+    if (!mayOverwrite(pictureFiles(path, format)))
         return;
     QString failed, error;
     if (!writeChartPicture(source, format, path, &failed, &error))

@@ -220,10 +220,9 @@ void LiveTrendWindow::startRecording()
     const QString path = prompt().chooseFile(request);
     if (path.isEmpty())
         return;
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (QFileInfo::exists(path)
-        && prompt().message(shown, Msg("Msg8"), Icon::Question, Buttons::YesNo) != Answer::Yes)
+    if (!mayOverwrite(path))
         return;
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     QString error;
     m_failure.clear();
     if (!m_feed.recorder().start(path, &error)) {

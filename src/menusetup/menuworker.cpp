@@ -121,10 +121,7 @@ void TMENUForm::SaveBtnClick()
     if (path.isEmpty())
         return;
     ControlsToParams(page());
-    if (QFileInfo::exists(path)
-        && prompt().message(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), Msg("Msg8"), Icon::Question,
-                            Buttons::YesNo)
-            != Answer::Yes)
+    if (!mayOverwrite(path))
         return;
     // Written aside and renamed, so a failed save never costs the old file.
     if (!writeWholeFile(path, formatSetFile(MenuParams())))

@@ -79,9 +79,7 @@ void TableWindow::exportTable()
     lastExportDir() = QFileInfo(target.path).absolutePath();
     // The same question as Save Txt's, also for a name the extension was
     // added to after the dialog.
-    if (QFileInfo::exists(target.path)
-        && prompt().message(QDir::toNativeSeparators(target.path), Msg("Msg8"), Icon::Question, Buttons::YesNo)
-               != Answer::Yes)
+    if (!mayOverwrite(target.path))
         return;
     setTitle(Edit1->text().toLatin1());
     m_export = new ExportRun(this, target.format, exportSource(), target.path);
