@@ -117,6 +117,12 @@ const MessageLabel kAdded[] = {
     {"TrendPaused", "Paused: the view stands still, recording goes on."},
     {"TrendNoReadings", "No readings yet: tick Process to poll the device."},
     {"ExportIncomplete", "the file came out incomplete; the disk or the temporary folder may be full"},
+    {"ExportColumnsCut", "Only the first %1 of %2 columns fit in a workbook; the rest were left out."},
+    {"ExportRowsCut", "Only the first %1 of %2 rows fit in a workbook; the rest were left out."},
+    {"ExportNotNumbers", "the numbers in the file do not read back as numbers"},
+    {"OpenNotFile", "%1 is not a regular file (a device or a pipe); only files can be opened."},
+    {"OpenRowsCut", "%1 lines were read; the rest of %2 was left out, since a table holds at most %1 lines."},
+    {"TrendClockBack", "the clock was set back from %1 to %2"},
 };
 static_assert(int(std::size(kAdded)) == kProgramMessageCount, "section 12 has one entry per added text");
 constexpr int kCount = kDesignCount + kProgramMessageCount;
