@@ -123,6 +123,7 @@ const MessageLabel kAdded[] = {
     {"OpenNotFile", "%1 is not a regular file (a device or a pipe); only files can be opened."},
     {"OpenRowsCut", "%1 lines were read; the rest of %2 was left out, since a table holds at most %1 lines."},
     {"TrendClockBack", "the clock was set back from %1 to %2"},
+    {"OpenTextCut", "%1 lines were read; the rest of %2 was left out, since a table reads at most %3 characters of a file."},
 };
 static_assert(int(std::size(kAdded)) == kProgramMessageCount, "section 12 has one entry per added text");
 constexpr int kCount = kDesignCount + kProgramMessageCount;
