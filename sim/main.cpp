@@ -47,7 +47,18 @@ int main(int argc, char **argv)
                                           "after its first byte (default 16).",
                                           "ms", "16");
     const QCommandLineOption eof("exit-on-eof", "Also stop when standard input ends.");
-    p.addOptions({model, seed, link, wire, comma, silent, latency, burst, burstLatency, eof});
+    const QCommandLineOption cut("cut",
+                                 "Cut the line once this many reply bytes have gone out, counted from the first 'P' "
+                                 "(the start of an interface exchange): the device falls silent, keeping its mode.",
+                                 "bytes");
+    const QCommandLineOption cutUnplug("cut-unplug",
+                                       "The cut unplugs the device instead: the pseudo-terminal closes (and the "
+                                       "--link symlink goes).");
+    const QCommandLineOption cutBack("cut-back",
+                                     "The device comes back this long after the cut (an unplugged one on a new "
+                                     "pseudo-terminal, printed as a new line, with the --link symlink moved to it).",
+                                     "ms");
+    p.addOptions({model, seed, link, wire, comma, silent, latency, burst, burstLatency, eof, cut, cutUnplug, cutBack});
     // A bad command line ends with 2 (Qt's own handling would give 1).
     if (!p.parse(app.arguments())) {
         std::fprintf(stderr, "rq7sim: %s\nTry 'rq7sim --help' for the options.\n", qPrintable(p.errorText()));
@@ -84,6 +95,27 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "rq7sim: --burst-latency needs a number of milliseconds\n");
         return 2;
     }
+    rq7sim::Cut cutPlan;
+    if (p.isSet(cut)) {
+        cutPlan.afterBytes = p.value(cut).toLongLong(&ok);
+        if (!ok || cutPlan.afterBytes < 0) {
+            std::fprintf(stderr, "rq7sim: --cut needs a number of bytes\n");
+            return 2;
+        }
+    }
+    if (p.isSet(cutBack)) {
+        cutPlan.backAfterMs = p.value(cutBack).toInt(&ok);
+        if (!ok || cutPlan.backAfterMs < 0) {
+            std::fprintf(stderr, "rq7sim: --cut-back needs a number of milliseconds\n");
+            return 2;
+        }
+    }
+    if ((p.isSet(cutUnplug) || p.isSet(cutBack)) && !p.isSet(cut)) {
+        std::fprintf(stderr, "rq7sim: --cut-unplug and --cut-back need --cut\n");
+        return 2;
+    }
+    cutPlan.mode = p.isSet(cutUnplug) ? rq7sim::Cut::Mode::Unplug : rq7sim::Cut::Mode::Silent;
+    cutPlan.from = "P";
     rq7sim::DeviceModel m = rq7sim::DeviceModel::defaults(seedValue);
     if (p.isSet(model)) {
         QString err;
@@ -112,6 +144,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "rq7sim: %s\n", qPrintable(sim.error()));
         return 1;
     }
+    if (p.isSet(cut))
+        sim.armCut(cutPlan);
 
     // Wait for a stop signal, or for the end of standard input when asked.
     const int sigFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
@@ -121,9 +155,17 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool watchStdin = p.isSet(eof);
+    QString shownPath = sim.slavePath();
     for (;;) {
         pollfd fds[2] = {{sigFd, POLLIN, 0}, {watchStdin ? STDIN_FILENO : -1, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        const int r = poll(fds, 2, p.isSet(cutBack) ? 100 : -1);
+        // A device back from being unplugged is on a new pseudo-terminal.
+        if (sim.slavePath() != shownPath) {
+            shownPath = sim.slavePath();
+            std::printf("%s\n", qPrintable(shownPath));
+            std::fflush(stdout);
+        }
+        if (r < 0) {
             if (errno == EINTR)
                 continue;
             break;

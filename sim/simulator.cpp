@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ constexpr double kWireBytesPerSecond = 23040.0; // 230400 baud, 10 bits a byte
 constexpr int kWireChunk = 16;
 constexpr qint64 kStallUs = 2000000;       // nobody reads: the rest of a reply is lost
 constexpr int kHangupSleepMs = 20;
+constexpr int kDrainQuietMs = 30;          // an unplug waits for the program to read this long
 constexpr int kLogCap = 200000;            // transcript, sent and request entries kept
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -162,6 +164,13 @@ struct Simulator::Impl {
     QString slave;
     QString error;
     QString link;
+    Cut cut;
+    CutState cutState = CutState::None;
+    qint64 cutSent = 0;      // reply bytes counted towards the cut
+    qint64 backAtUs = -1;    // when a cut device comes back; -1 never
+    bool backNow = false;    // endCut() asked for it
+    bool rearmed = false;    // armCut() while cut: counting starts when back
+    QByteArray heldRest;     // what a resumed device still owes
     qint64 receivedCount = 0;
     qint64 sentCount = 0;
     bool running = false;
@@ -198,6 +207,12 @@ struct Simulator::Impl {
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
     }
 
+    bool openMaster(QString *error);
+    bool placeLinkLocked(const QString &linkPath);
+    void removeLinkLocked();
+    void cutLine(const QByteArray &rest);
+    void drainSlave(const QString &path);
+    void comeBack();
     void run();
     void hangup();
     void feed(char c, qint64 now);
@@ -211,7 +226,8 @@ struct Simulator::Impl {
     QByteArray uploadReply(const QByteArray &request);
     QByteArray writeReply(const QByteArray &request);
     QByteArray frame();
-    void send(const QByteArray &bytes);
+    void send(const QByteArray &whole);
+    void writePaced(const QByteArray &bytes, bool pace, int burst, int burstLatency);
     bool writeOut(const char *data, int len);
     bool sleepUntil(Clock::time_point t);
     void publishBusy();
@@ -223,10 +239,23 @@ void Simulator::Impl::run()
 {
     char rb[4096];
     while (!quit.load()) {
-        const qint64 now = nowUs();
+        qint64 now = nowUs();
+        bool back;
+        {
+            std::lock_guard<std::mutex> lk(mu);
+            back = cutState == CutState::Cut && (backNow || (backAtUs >= 0 && now >= backAtUs));
+        }
+        if (back)
+            comeBack();
+        now = nowUs();
         int timeout = 100;
         if (settleUntil >= 0)
             timeout = int(std::clamp<qint64>((settleUntil - now + 999) / 1000, 0, 100));
+        {
+            std::lock_guard<std::mutex> lk(mu);
+            if (cutState == CutState::Cut && backAtUs >= 0)
+                timeout = int(std::clamp<qint64>((backAtUs - now + 999) / 1000, 0, timeout));
+        }
         pollfd fds[2] = {{master, POLLIN, 0}, {wake[0], POLLIN, 0}};
         const int r = ::poll(fds, 2, timeout);
         if (r < 0 && errno != EINTR)
@@ -445,7 +474,11 @@ void Simulator::Impl::complete(const QByteArray &request, bool isLine)
             requests.erase(requests.begin(), requests.begin() + drop);
         }
         lastLineRequest = isLine ? int(requests.size()) - 1 : -1;
-        mute = silent;
+        if (cutState == CutState::Armed && request.startsWith(cut.from)) {
+            cutState = CutState::Counting;
+            cutSent = 0;
+        }
+        mute = silent || cutState == CutState::Cut || cutState == CutState::Unplugging;
         ovr = replyOverride;
         latency = latencyMs;
     }
@@ -663,20 +696,44 @@ bool Simulator::Impl::sleepUntil(Clock::time_point t)
     return false;
 }
 
-void Simulator::Impl::send(const QByteArray &bytes)
+void Simulator::Impl::send(const QByteArray &whole)
 {
-    if (bytes.isEmpty())
+    if (whole.isEmpty())
         return;
     bool pace;
     int burst, burstLatency;
+    QByteArray bytes = whole;
+    QByteArray rest;
+    bool cutNow = false;
     {
         std::lock_guard<std::mutex> lk(mu);
+        if (cutState == CutState::Cut || cutState == CutState::Unplugging)
+            return; // nothing leaves a cut device
+        if (cutState == CutState::Counting) {
+            const qint64 allowed = std::max<qint64>(0, cut.afterBytes - cutSent);
+            if (bytes.size() > allowed) {
+                rest = bytes.mid(int(allowed));
+                bytes.truncate(int(allowed));
+                cutNow = true;
+            }
+            cutSent += bytes.size();
+        }
         pace = wire;
         burst = burstBytes;
         burstLatency = burstLatencyMs;
-        sentLog.append(Received{nowUs(), bytes});
-        capLog(sentLog);
+        if (!bytes.isEmpty()) {
+            sentLog.append(Received{nowUs(), bytes});
+            capLog(sentLog);
+        }
     }
+    // The bytes before a cut still go, as the wire carries them.
+    writePaced(bytes, pace, burst, burstLatency);
+    if (cutNow)
+        cutLine(rest);
+}
+
+void Simulator::Impl::writePaced(const QByteArray &bytes, bool pace, int burst, int burstLatency)
+{
     const auto start = Clock::now();
     // When the wire has carried the bytes before offset off.
     auto carried = [&](int off) {
@@ -700,6 +757,93 @@ void Simulator::Impl::send(const QByteArray &bytes)
             return;
         off += len;
     }
+}
+
+// The cut comes: the rest of the reply is lost (or held for a resume).
+void Simulator::Impl::cutLine(const QByteArray &rest)
+{
+    bool unplug;
+    QString path;
+    {
+        std::lock_guard<std::mutex> lk(mu);
+        unplug = cut.mode == Cut::Mode::Unplug;
+        path = slave;
+        if (unplug) {
+            // Everything before the cut is on the line: a test may read it.
+            cutState = CutState::Unplugging;
+            busy = false;
+        }
+    }
+    if (unplug)
+        changed.notify_all();
+    // Closing the master throws away what the program has not read yet, so
+    // the bytes before the cut are left to be read first (a real unplug
+    // takes what is on the wire; this keeps the cut at its byte).
+    if (unplug)
+        drainSlave(path);
+    std::lock_guard<std::mutex> lk(mu);
+    cutState = CutState::Cut;
+    backAtUs = cut.backAfterMs >= 0 ? nowUs() + qint64(cut.backAfterMs) * 1000 : -1;
+    heldRest = cut.mode == Cut::Mode::Silent && cut.resume ? rest : QByteArray();
+    if (cut.mode != Cut::Mode::Unplug)
+        return;
+    // Unplugged: the line goes, with whatever request was half in.
+    removeLinkLocked();
+    ::close(master);
+    master = -1;
+    collect = Collect::None;
+    buf.clear();
+    settleUntil = -1;
+    lastLineRequest = -1;
+}
+
+// Waits (a while at most) until the program has read what it was sent.
+void Simulator::Impl::drainSlave(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The terminal moves written bytes to the reading side a moment later,
+    // so only a queue empty for a while counts as read.
+    const auto until = Clock::now() + std::chrono::microseconds(kStallUs);
+    auto emptySince = Clock::now();
+    while (!quit.load() && Clock::now() < until) {
+        int pending = 0;
+        if (::ioctl(fd, FIONREAD, &pending) != 0)
+            break;
+        const auto now = Clock::now();
+        if (pending > 0)
+            emptySince = now;
+        else if (now - emptySince >= std::chrono::milliseconds(kDrainQuietMs))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(fd);
+}
+
+void Simulator::Impl::comeBack()
+{
+    QByteArray owed;
+    {
+        std::lock_guard<std::mutex> lk(mu);
+        if (master < 0) {
+            QString err;
+            if (!openMaster(&err)) {
+                error = err;
+                backAtUs = nowUs() + 100000; // try again shortly
+                backNow = false;
+                return;
+            }
+            if (!link.isEmpty() && !placeLinkLocked(link))
+                link.clear();
+        }
+        cutState = rearmed ? (cut.from.isEmpty() ? CutState::Counting : CutState::Armed) : CutState::Back;
+        rearmed = false;
+        backNow = false;
+        owed.swap(heldRest);
+        busy = busy || !owed.isEmpty(); // until it is on the line
+    }
+    send(owed);
 }
 
 // All len bytes in as few writes as the terminal takes; false when the
@@ -742,15 +886,13 @@ Simulator::~Simulator()
     stop();
 }
 
-bool Simulator::start()
+// A new pseudo-terminal pair; the master kept, the slave left to the program.
+bool Simulator::Impl::openMaster(QString *err)
 {
-    if (d->thread.joinable())
-        return true;
     int m = -1, s = -1;
     char name[256] = {};
     if (::openpty(&m, &s, name, nullptr, nullptr) != 0) {
-        std::lock_guard<std::mutex> lk(d->mu);
-        d->error = QStringLiteral("openpty: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        *err = QStringLiteral("openpty: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     termios tio{};
@@ -764,26 +906,69 @@ bool Simulator::start()
     ::close(s); // the program opens the slave itself
     ::fcntl(m, F_SETFL, ::fcntl(m, F_GETFL) | O_NONBLOCK);
     ::fcntl(m, F_SETFD, FD_CLOEXEC);
+    master = m;
+    slave = QString::fromLocal8Bit(name);
+    return true;
+}
+
+bool Simulator::Impl::placeLinkLocked(const QString &linkPath)
+{
+    const QFileInfo fi(linkPath);
+    if (fi.isSymLink()) {
+        if (!QFile::remove(linkPath)) {
+            error = QStringLiteral("cannot replace %1").arg(linkPath);
+            return false;
+        }
+    } else if (fi.exists()) {
+        error = QStringLiteral("%1 exists and is not a symlink").arg(linkPath);
+        return false;
+    }
+    if (::symlink(QFile::encodeName(slave).constData(), QFile::encodeName(linkPath).constData()) != 0) {
+        error = QStringLiteral("symlink %1: %2").arg(linkPath, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    link = linkPath;
+    return true;
+}
+
+// Only our own link goes, never what someone put there since.
+void Simulator::Impl::removeLinkLocked()
+{
+    if (link.isEmpty())
+        return;
+    const QFileInfo fi(link);
+    if (fi.isSymLink() && fi.symLinkTarget() == slave)
+        QFile::remove(link);
+}
+
+bool Simulator::start()
+{
+    if (d->thread.joinable())
+        return true;
     int w[2];
     if (::pipe(w) != 0) {
-        ::close(m);
         std::lock_guard<std::mutex> lk(d->mu);
         d->error = QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    std::unique_lock<std::mutex> lk(d->mu);
+    QString err;
+    if (!d->openMaster(&err)) {
+        ::close(w[0]);
+        ::close(w[1]);
+        d->error = err;
         return false;
     }
     for (int fd : w) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    std::unique_lock<std::mutex> lk(d->mu);
-    d->master = m;
     d->wake[0] = w[0];
     d->wake[1] = w[1];
     d->quit = false;
     d->collect = Impl::Collect::None;
     d->buf.clear();
     d->settleUntil = -1;
-    d->slave = QString::fromLocal8Bit(name);
     d->error.clear();
     d->iface = false;
     d->receivedCount = 0;
@@ -807,16 +992,13 @@ void Simulator::stop()
     d->running = false;
     d->busy = false;
     d->changed.notify_all();
-    ::close(d->master); // the slave side sees the line go away
+    if (d->master >= 0)
+        ::close(d->master); // the slave side sees the line go away
     ::close(d->wake[0]);
     ::close(d->wake[1]);
     d->master = d->wake[0] = d->wake[1] = -1;
-    if (!d->link.isEmpty()) {
-        const QFileInfo fi(d->link);
-        if (fi.isSymLink() && fi.symLinkTarget() == d->slave)
-            QFile::remove(d->link);
-        d->link.clear();
-    }
+    d->removeLinkLocked();
+    d->link.clear();
 }
 
 QString Simulator::slavePath() const
@@ -838,22 +1020,7 @@ bool Simulator::placeSymlink(const QString &linkPath)
         d->error = QStringLiteral("not started");
         return false;
     }
-    const QFileInfo fi(linkPath);
-    if (fi.isSymLink()) {
-        if (!QFile::remove(linkPath)) {
-            d->error = QStringLiteral("cannot replace %1").arg(linkPath);
-            return false;
-        }
-    } else if (fi.exists()) {
-        d->error = QStringLiteral("%1 exists and is not a symlink").arg(linkPath);
-        return false;
-    }
-    if (::symlink(QFile::encodeName(d->slave).constData(), QFile::encodeName(linkPath).constData()) != 0) {
-        d->error = QStringLiteral("symlink %1: %2").arg(linkPath, QString::fromLocal8Bit(strerror(errno)));
-        return false;
-    }
-    d->link = linkPath;
-    return true;
+    return d->placeLinkLocked(linkPath);
 }
 
 void Simulator::setSilent(bool silent)
@@ -895,6 +1062,52 @@ void Simulator::writeRaw(const QByteArray &bytes)
         const char w = 'w';
         [[maybe_unused]] ssize_t r = ::write(d->wake[1], &w, 1);
     }
+}
+
+void Simulator::armCut(const Cut &cut)
+{
+    std::lock_guard<std::mutex> lk(d->mu);
+    d->cut = cut;
+    d->cutSent = 0;
+    d->heldRest.clear();
+    d->backNow = false;
+    if (d->cutState == CutState::Cut || d->cutState == CutState::Unplugging) {
+        // Still cut: the new cut counts once the device is back.
+        d->rearmed = true;
+        return;
+    }
+    d->cutState = cut.from.isEmpty() ? CutState::Counting : CutState::Armed;
+}
+
+void Simulator::endCut()
+{
+    std::lock_guard<std::mutex> lk(d->mu);
+    if (d->cutState != CutState::Cut && d->cutState != CutState::Unplugging)
+        return;
+    d->backNow = true;
+    if (d->wake[1] >= 0) {
+        const char w = 'b';
+        [[maybe_unused]] ssize_t r = ::write(d->wake[1], &w, 1);
+    }
+}
+
+void Simulator::disarmCut()
+{
+    std::lock_guard<std::mutex> lk(d->mu);
+    if (d->cutState == CutState::Armed || d->cutState == CutState::Counting)
+        d->cutState = CutState::None;
+}
+
+CutState Simulator::cutState() const
+{
+    std::lock_guard<std::mutex> lk(d->mu);
+    return d->cutState;
+}
+
+qint64 Simulator::cutBytesSent() const
+{
+    std::lock_guard<std::mutex> lk(d->mu);
+    return d->cutSent;
 }
 
 qint64 Simulator::receivedTotal() const

@@ -40,6 +40,30 @@ struct DeviceModel {
     static std::optional<DeviceModel> load(const QString &path, QString *error = nullptr);
 };
 
+// A cut of the line in the middle of an exchange: once `afterBytes` reply
+// bytes have gone out (counted from arming, or from the first request that
+// starts with `from`), the rest of that reply is lost and the device falls
+// silent (it reads everything, answers nothing and keeps its mode) or is
+// unplugged (the pseudo-terminal closes; the program sees the line go). It
+// comes back after backAfterMs (never when negative) or at endCut(): a
+// silent device answers again, an unplugged one on a new pseudo-terminal,
+// with the symlink of placeSymlink moved to it (slavePath() changes).
+struct Cut {
+    enum class Mode { Silent, Unplug };
+    Mode mode = Mode::Silent;
+    qint64 afterBytes = 0;
+    QByteArray from;          // empty: count from arming
+    int backAfterMs = -1;
+    // Silent only: when back, the device first sends the rest of the reply
+    // it was cut in, as a held device flushes its output on release.
+    bool resume = false;
+};
+
+// Armed: waits for its `from` request; Counting: counts reply bytes;
+// Unplugging: the line still open until the program has read what came
+// before the cut (2 s at most; waitIdle() counts it as idle); Cut; Back.
+enum class CutState { None, Armed, Counting, Unplugging, Cut, Back };
+
 // What the device received, with the time it arrived (microseconds since start).
 struct Received {
     qint64 us = 0;
@@ -77,6 +101,11 @@ public:
     // whole line with its line ends); a value replaces the device's own reply.
     void setReplyOverride(std::function<std::optional<QByteArray>(const QByteArray &request)> f);
     void writeRaw(const QByteArray &bytes); // sends bytes unprompted
+    void armCut(const Cut &cut);            // replaces an earlier cut
+    void endCut();                          // the device back now (when cut)
+    void disarmCut();                       // no cut to come; a cut device stays as it is
+    CutState cutState() const;
+    qint64 cutBytesSent() const;            // reply bytes counted towards the cut
 
     // Byte counts since start(); clearTranscript() leaves them alone.
     qint64 receivedTotal() const; // read from the master side

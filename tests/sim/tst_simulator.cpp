@@ -278,6 +278,8 @@ private slots:
     void menuWrite();
     void clockAndLanguageTable();
     void silentAndOverride();
+    void cut_data();
+    void cut();
     void defaultsAreDeterministicAndPlausible();
     void iniLoader_data();
     void iniLoader();
@@ -291,6 +293,7 @@ private slots:
     void idleCountsAndLimits();
     void standaloneProgram();
     void standaloneBurstOptions();
+    void standaloneCutOptions();
 };
 
 // ------------------------------------------------------------------ replies
@@ -758,6 +761,117 @@ void TstSimulator::silentAndOverride()
     QVERIFY(!sim.sent().isEmpty());
     sim.clearTranscript();
     QVERIFY(sim.transcript().isEmpty() && sim.requests().isEmpty() && sim.sent().isEmpty());
+}
+
+// The exchange the cut falls into: its requests, each answered whole by a
+// device without a cut.
+static const QList<QByteArray> kCutRequests = {"P", "T21\r\n\r\n", "U2 1000\r\n", "E"};
+
+void TstSimulator::cut_data()
+{
+    QTest::addColumn<bool>("unplug");
+    QTest::addColumn<bool>("resume");
+    QTest::addColumn<int>("backMs");  // -1: brought back by endCut()
+    QTest::addColumn<int>("reply");   // the reply the cut falls into
+    QTest::addColumn<int>("offset");  // bytes of it that go; negative: from its end
+
+    QTest::newRow("silent before the first byte") << false << false << -1 << 0 << 0;
+    QTest::newRow("silent inside the first reply") << false << false << 300 << 0 << 4;
+    QTest::newRow("silent between replies") << false << false << -1 << 2 << 0;
+    QTest::newRow("silent inside a block, resumed") << false << true << -1 << 2 << 1500;
+    QTest::newRow("silent at a block's last byte, resumed") << false << true << 300 << 2 << -1;
+    QTest::newRow("unplugged before the first byte") << true << false << 300 << 0 << 0;
+    QTest::newRow("unplugged inside a block") << true << false << -1 << 2 << 1500;
+    QTest::newRow("unplugged at a block's last byte") << true << false << 300 << 2 << -1;
+    QTest::newRow("unplugged inside the end") << true << false << -1 << 3 << 2;
+}
+
+void TstSimulator::cut()
+{
+    QFETCH(bool, unplug);
+    QFETCH(bool, resume);
+    QFETCH(int, backMs);
+    QFETCH(int, reply);
+    QFETCH(int, offset);
+
+    // The replies of a device without a cut, and where this cut falls.
+    QList<QByteArray> whole;
+    {
+        Simulator clean;
+        QVERIFY(clean.start());
+        Port port(clean.slavePath());
+        for (const QByteArray &r : kCutRequests)
+            whole << port.exchange(r);
+    }
+    qint64 after = 0;
+    for (int i = 0; i < reply; ++i)
+        after += whole[i].size();
+    after += offset >= 0 ? offset : whole[reply].size() + offset;
+    const QByteArray all = whole.join();
+    const QByteArray lostRest = all.mid(int(after), int(whole.mid(0, reply + 1).join().size() - after));
+
+    QTemporaryDir dir;
+    const QString link = dir.filePath("com7");
+    Simulator sim;
+    QVERIFY(sim.start());
+    QVERIFY(sim.placeSymlink(link));
+    Port port(link);
+    QCOMPARE(sim.cutState(), CutState::None);
+    Cut c;
+    c.mode = unplug ? Cut::Mode::Unplug : Cut::Mode::Silent;
+    c.afterBytes = after;
+    c.from = "P";
+    c.backAfterMs = backMs;
+    c.resume = resume;
+    sim.armCut(c);
+    QCOMPARE(sim.cutState(), CutState::Armed);
+    // Counting starts at the exchange's first request, not before.
+    QVERIFY(port.exchange("D").endsWith("\r\n"));
+    QCOMPARE(sim.cutBytesSent(), qint64(0));
+
+    QByteArray got;
+    for (const QByteArray &r : kCutRequests) {
+        if (sim.cutState() == CutState::Cut)
+            break;
+        port.send(r);
+        // An unplug waits for this side to read what came before the cut,
+        // so read as it comes; a silent device is read to what it owes.
+        got += unplug ? port.reply(5000) : port.settle(sim);
+    }
+    if (unplug)
+        got += port.reply(200);
+    QCOMPARE(got, all.left(int(after)));
+    QCOMPARE(sim.cutState(), CutState::Cut);
+    QCOMPARE(sim.cutBytesSent(), after);
+    // The device acted on the request it was cut in ('E' the last).
+    const bool measuring = reply == kCutRequests.size() - 1;
+    QCOMPARE(sim.interfaceMode(), !measuring);
+    if (unplug) {
+        QVERIFY(!QFileInfo::exists(link)); // the device went with its link
+        QVERIFY(port.readOnce(50) <= 0);
+    } else {
+        // Silent: requests are read, not answered nor acted on.
+        QCOMPARE(port.unanswered(measuring ? "P" : "E", sim), QByteArray());
+        QCOMPARE(sim.interfaceMode(), !measuring);
+        QCOMPARE(sim.requests().last(), QByteArray(measuring ? "P" : "E"));
+    }
+
+    if (backMs < 0)
+        sim.endCut();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.cutState(), CutState::Back, 5000);
+    if (unplug) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 5000);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), sim.slavePath());
+        QVERIFY(port.open(link));
+    } else {
+        // A resumed device first sends what it still owed.
+        QCOMPARE(port.settle(sim), resume ? lostRest : QByteArray());
+    }
+    // Back in the mode it was cut in, and answering.
+    QCOMPARE(sim.interfaceMode(), !measuring);
+    QCOMPARE(port.exchange("E"), QByteArray("MEAS\r\n"));
+    QVERIFY(!sim.interfaceMode());
+    QVERIFY(port.exchange("D").endsWith("\r\n"));
 }
 
 // ------------------------------------------------------------------ model
@@ -1234,6 +1348,53 @@ void TstSimulator::standaloneBurstOptions()
         QVERIFY(port.exchange("\x02").startsWith("RQ7K"));
         // The whole short reply waited for the latency timer.
         QVERIFY2(t.elapsed() >= 40 + 70, qPrintable(QString::number(t.elapsed())));
+    }
+    p.terminate();
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 0);
+}
+
+void TstSimulator::standaloneCutOptions()
+{
+    const QString exe = QCoreApplication::applicationDirPath() + "/../sim/rq7sim";
+    QVERIFY2(QFileInfo::exists(exe), qPrintable(exe));
+    for (const QStringList &bad : {QStringList{"--cut", "x"}, QStringList{"--cut", "-3"},
+                                   QStringList{"--cut-back", "100"}, QStringList{"--cut", "5", "--cut-back", "soon"}}) {
+        QProcess p;
+        p.start(exe, bad);
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+    QProcess help;
+    help.start(exe, {"--help"});
+    QVERIFY(help.waitForFinished(5000));
+    const QByteArray text = help.readAllStandardOutput();
+    QVERIFY(text.contains("--cut <bytes>"));
+    QVERIFY(text.contains("--cut-unplug"));
+    QVERIFY(text.contains("--cut-back <ms>"));
+
+    QTemporaryDir dir;
+    const QString link = dir.filePath("com3");
+    QProcess p;
+    p.start(exe, {"--cut", "4", "--cut-unplug", "--cut-back", "300", "--link", link});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 5000);
+    {
+        Port port(link);
+        QVERIFY(port.exchange("\x02").startsWith("RQ7K")); // before 'P': not counted
+        QByteArray got = port.exchange("P", 5000);
+        got += port.reply(200);
+        QCOMPARE(got, QByteArray("IFAC"));
+    }
+    // Back on a new terminal, printed as a line, the link moved to it.
+    QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine(), 5000);
+    const QString again = QString::fromLocal8Bit(p.readLine()).trimmed();
+    QVERIFY2(again.startsWith("/dev/"), qPrintable(again));
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(link).symLinkTarget(), again, 5000);
+    {
+        Port port(link);
+        QCOMPARE(port.exchange("E"), QByteArray("MEAS\r\n"));
     }
     p.terminate();
     QVERIFY(p.waitForFinished(5000));
