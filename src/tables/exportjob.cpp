@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #ifdef Q_OS_WIN
@@ -26,6 +26,17 @@ ExportTarget exportTarget(const QString &chosen, ExportFormat chosenFilter)
 }
 
 namespace {
+
+constexpr int kTempNameTries = 100; // names already taken before giving up
+
+QString randomSuffix()
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
+    return s;
+}
 
 // Replaces the target in one step, so no reader ever sees it half there.
 bool replaceFile(const QString &from, const QString &to, QString *error)
@@ -64,11 +75,17 @@ void ExportJob::start()
 {
     m_started = true;
     // Beside the target, so the last step is a rename on one file system;
-    // hidden, as it is not a file for the user.
+    // hidden, as it is not a file for the user. Made as any new file is
+    // (the umask decides its mode), since it becomes the target as it is.
     const QFileInfo info(m_target);
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX.part"));
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
+    QFile temp;
+    for (int tries = 0; tries < kTempNameTries; ++tries) {
+        temp.setFileName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+                         + randomSuffix() + QStringLiteral(".part"));
+        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !temp.exists())
+            break;
+    }
+    if (!temp.isOpen()) {
         m_result.error = temp.errorString();
         QMetaObject::invokeMethod(this, &ExportJob::written, Qt::QueuedConnection);
         return;
@@ -123,11 +140,11 @@ void ExportJob::written()
         r.cancelled = true;
     }
     if (r.ok) {
-        // A replaced file keeps its permissions; a new one gets the usual.
+        // A replaced file keeps its permissions; a new one keeps those it
+        // was made with.
         const QFileInfo old(m_target);
-        QFile::setPermissions(m_temp, old.exists() ? old.permissions()
-                                                   : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                                                         | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        if (old.exists())
+            QFile::setPermissions(m_temp, old.permissions());
         QString error;
         if (!replaceFile(m_temp, m_target, &error)) {
             r.ok = false;

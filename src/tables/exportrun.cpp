@@ -112,6 +112,15 @@ void ExportRun::jobFinished(const ExportResult &result)
     if (!result.ok && !result.cancelled)
         prompt().message(Msg("ExportFailed").arg(QDir::toNativeSeparators(m_job->target()), result.error),
                          m_window->windowTitle(), Icon::Critical, Buttons::Ok);
+    // A workbook holds what fits of a larger table: written, but never a silent cut.
+    if (result.ok && (result.columns.cut() || result.rows.cut())) {
+        QStringList said;
+        if (result.columns.cut())
+            said << Msg("ExportColumnsCut").arg(QString::number(result.columns.kept), QString::number(result.columns.all));
+        if (result.rows.cut())
+            said << Msg("ExportRowsCut").arg(QString::number(result.rows.kept), QString::number(result.rows.all));
+        prompt().message(said.join(QLatin1Char('\n')), m_window->windowTitle(), Icon::Warning, Buttons::Ok);
+    }
     emit finished(result.ok);
     deleteLater();
 }

@@ -23,7 +23,15 @@ ExportSource sourceTexts(ExportKind kind)
     s.dateTimeHeader = Msg("ExportDateTime");
     s.timeHeader = Msg("Msg16");
     s.incompleteText = Msg("ExportIncomplete");
+    s.notNumbersText = Msg("ExportNotNumbers");
     return s;
+}
+
+bool valuesEmpty(const CellStore &cells, int row, int lastColumn)
+{
+    bool empty = true;
+    cells.forEachIn(row, 1, lastColumn, [&](int, const char *, int) { empty = false; });
+    return empty;
 }
 
 } // namespace
@@ -34,6 +42,9 @@ ExportSource currentExportSource(const CurrentTable &t, const QList<int> &chartC
     s.cells = &t.cells;
     s.rows = t.RowCount;
     s.columns = t.ColCount;
+    // Save Txt leaves an empty table two rows long; no tool wants its blank row.
+    while (s.rows > 1 && valuesEmpty(t.cells, s.rows - 1, t.ColCount - 1))
+        --s.rows;
     s.title = t.title;
     s.chartColumns = chartColumns;
     return s;

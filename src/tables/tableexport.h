@@ -20,8 +20,8 @@ enum class ExportKind { Current, Transient };
 struct ExportSource {
     ExportKind kind = ExportKind::Current;
     const CellStore *cells = nullptr; // read only, while the export runs
-    int rows = 0;                     // the table's RowCount and ColCount
-    int columns = 0;
+    int rows = 0;                     // the table's RowCount (current data: less its empty last rows)
+    int columns = 0;                  // and ColCount
     QByteArray title;                 // as the table holds it (8-bit)
     QList<int> chartColumns;          // current data: the checked channels' table columns
     // Texts from the message table, taken on the GUI thread.
@@ -30,6 +30,7 @@ struct ExportSource {
     QString dateTimeHeader = QStringLiteral("Date time");
     QString timeHeader = QStringLiteral("Time"); // transients: the samples' time in s
     QString incompleteText = QStringLiteral("the file came out incomplete"); // a workbook cut short
+    QString notNumbersText = QStringLiteral("the numbers in the file do not read back as numbers");
 };
 
 ExportSource currentExportSource(const CurrentTable &t, const QList<int> &chartColumns);
@@ -39,10 +40,22 @@ ExportSource transientExportSource(const TransientTable &t);
 // writer's thread; returning false cancels the export.
 using ExportProgress = std::function<bool(qint64 done, qint64 total)>;
 
+// How much of the table's rows or columns a workbook could hold.
+struct ExportCut {
+    qint64 kept = 0;
+    qint64 all = 0;
+    bool cut() const { return kept < all; }
+};
+
 struct ExportResult {
+    ExportResult(bool ok_ = false, bool cancelled_ = false, QString error_ = QString())
+        : ok(ok_), cancelled(cancelled_), error(std::move(error_))
+    {
+    }
     bool ok = false;
     bool cancelled = false;
     QString error; // the system's error text where there is one
+    ExportCut rows, columns; // a workbook's, when the table is larger than a sheet
 };
 
 // Writes the whole file at path (created or truncated). The caller writes

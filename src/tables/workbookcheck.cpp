@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <zlib.h>
 
@@ -15,26 +19,107 @@ namespace rq7 {
 namespace {
 
 constexpr qint64 kTailMax = 22 + 65535; // the end record and its longest comment
-constexpr int kRowTail = 8192;          // bytes of a sheet's end kept to find its last row
 
 quint16 u16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
 quint32 u32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
 
-// The number of the last <row r="N"> in the sheet's closing bytes.
-unsigned lastRowIn(const std::string &tail)
-{
-    const std::size_t at = tail.rfind("<row r=\"");
-    if (at == std::string::npos)
-        return 0;
-    unsigned n = 0;
-    for (std::size_t i = at + 8; i < tail.size() && tail[i] >= '0' && tail[i] <= '9'; ++i)
-        n = n * 10 + unsigned(tail[i] - '0');
-    return n;
-}
+// The sheet's XML as it streams by, in constant memory: the number of its
+// last <row r="N">, and whether every number cell's <v> reads as a number.
+// Only each tag's first bytes are kept, as far as the row and cell tags and
+// a number need.
+class SheetScan {
+public:
+    void feed(const char *p, std::size_t n)
+    {
+        const char *end = p + n;
+        while (p < end) {
+            const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+            const char *stop = lt ? lt : end;
+            if (m_open) {
+                const std::size_t room = kHeadMax - m_head.size();
+                const std::size_t length = std::size_t(stop - p);
+                m_head.append(p, std::min(room, length));
+                m_cut = m_cut || length > room;
+            }
+            if (!lt)
+                return;
+            token();
+            m_head.clear();
+            m_open = true;
+            m_cut = false;
+            p = lt + 1;
+        }
+    }
+    void finish()
+    {
+        token();
+        m_open = false;
+    }
+    unsigned lastRow() const { return m_lastRow; }
+    bool numbersRead() const { return m_numbersRead; }
 
-// Inflates one entry, checking its size and checksum; the sheet's closing
-// bytes go to *tail when asked.
-bool entryWhole(QFile &f, qint64 offset, quint16 method, quint32 crc, quint32 packed, quint32 size, std::string *tail)
+private:
+    static constexpr std::size_t kHeadMax = 96; // a cell tag or a number is far shorter
+
+    static bool startsWith(const std::string &s, const char *prefix)
+    {
+        return s.compare(0, std::strlen(prefix), prefix) == 0;
+    }
+    // The value of attribute name in the tag at the head's start.
+    static bool attribute(const std::string &head, const char *name, std::string *value)
+    {
+        const std::size_t tagEnd = head.find('>');
+        const std::string key = std::string(" ") + name + "=\"";
+        const std::size_t at = head.find(key);
+        if (at == std::string::npos || at > tagEnd)
+            return false;
+        const std::size_t from = at + key.size();
+        const std::size_t to = head.find('"', from);
+        if (to == std::string::npos)
+            return false;
+        *value = head.substr(from, to - from);
+        return true;
+    }
+    static bool isNumber(const std::string &text)
+    {
+        double v = 0;
+        const char *end = text.data() + text.size();
+        const auto r = std::from_chars(text.data(), end, v);
+        return !text.empty() && r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+    }
+    void token()
+    {
+        if (!m_open)
+            return;
+        std::string value;
+        if (startsWith(m_head, "row ") || startsWith(m_head, "row>")) {
+            if (attribute(m_head, "r", &value)) {
+                unsigned n = 0;
+                for (char c : value)
+                    n = c >= '0' && c <= '9' ? n * 10 + unsigned(c - '0') : n;
+                m_lastRow = n;
+            }
+        } else if (startsWith(m_head, "c ") || startsWith(m_head, "c>") || startsWith(m_head, "c/")) {
+            m_numberCell = !attribute(m_head, "t", &value) || value == "n";
+        } else if (startsWith(m_head, "/c>")) {
+            m_numberCell = false;
+        } else if (startsWith(m_head, "v>") && m_numberCell) {
+            if (m_cut || !isNumber(m_head.substr(2)))
+                m_numbersRead = false;
+        }
+    }
+
+    std::string m_head; // the current tag's first bytes, '<' left out
+    bool m_open = false;
+    bool m_cut = false; // the head is shorter than the tag
+    bool m_numberCell = false;
+    bool m_numbersRead = true;
+    unsigned m_lastRow = 0;
+};
+
+// Inflates one entry, checking its size and checksum; the bytes go through
+// *scan when asked.
+bool entryWhole(QFile &f, qint64 offset, quint16 method, quint32 crc, quint32 packed, quint32 size, SheetScan *scan)
 {
     uchar local[30];
     if (!f.seek(offset) || f.read(reinterpret_cast<char *>(local), 30) != 30 || u32(local) != 0x04034b50u)
@@ -54,11 +139,8 @@ bool entryWhole(QFile &f, qint64 offset, quint16 method, quint32 crc, quint32 pa
     auto take = [&](const char *data, std::size_t n) {
         sum = crc32(sum, reinterpret_cast<const Bytef *>(data), uInt(n));
         produced += n;
-        if (tail) {
-            tail->append(data, n);
-            if (tail->size() > std::size_t(2 * kRowTail))
-                tail->erase(0, tail->size() - kRowTail);
-        }
+        if (scan)
+            scan->feed(data, n);
     };
     while (ok && left > 0) {
         const qint64 got = f.read(in.data(), qint64(std::min<quint64>(left, in.size())));
@@ -106,12 +188,12 @@ bool entryWhole(QFile &f, qint64 offset, quint16 method, quint32 crc, quint32 pa
 
 } // namespace
 
-bool workbookWhole(const QString &path, const char *sheetEntry, unsigned lastRow, QString *why)
+WorkbookState checkWorkbook(const QString &path, const char *sheetEntry, unsigned lastRow, QString *why)
 {
-    auto fail = [&](const char *what) {
+    auto fail = [&](const char *what, WorkbookState state = WorkbookState::Incomplete) {
         if (why)
             *why = QString::fromLatin1(what);
-        return false;
+        return state;
     };
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -140,6 +222,7 @@ bool workbookWhole(const QString &path, const char *sheetEntry, unsigned lastRow
         return fail("zip directory cut short");
     const auto *d = reinterpret_cast<const uchar *>(dir.constData());
     bool sheetSeen = false;
+    bool numbersRead = true;
     std::size_t at = 0;
     for (int e = 0; e < entries; ++e) {
         if (at + 46 > std::size_t(dir.size()) || u32(d + at) != 0x02014b50u)
@@ -150,20 +233,26 @@ bool workbookWhole(const QString &path, const char *sheetEntry, unsigned lastRow
             return fail("zip directory damaged");
         const QByteArray name(dir.constData() + at + 46, nameLength);
         const bool sheet = name == sheetEntry;
-        std::string rows;
+        SheetScan scan;
         if (!entryWhole(f, u32(d + at + 42), u16(d + at + 10), u32(d + at + 16), u32(d + at + 20), u32(d + at + 24),
-                        sheet ? &rows : nullptr))
+                        sheet ? &scan : nullptr))
             return fail("an entry does not read back whole");
         if (sheet) {
             sheetSeen = true;
-            if (lastRowIn(rows) != lastRow)
+            scan.finish();
+            if (scan.lastRow() != lastRow)
                 return fail("the sheet's rows are cut short");
+            numbersRead = scan.numbersRead();
         }
         at = next;
     }
     if (!sheetSeen)
         return fail("the sheet is missing");
-    return true;
+    if (!numbersRead)
+        return fail("a number cell holds no number", WorkbookState::NotNumbers);
+    if (why)
+        why->clear();
+    return WorkbookState::Whole;
 }
 
 QString likelyWriteFailure(const QString &dir)

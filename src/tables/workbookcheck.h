@@ -7,10 +7,16 @@
 
 namespace rq7 {
 
-// True when every entry of the zip at path inflates to its recorded size and
-// checksum, and the worksheet entry's last row is lastRow (1-based; 0 = the
-// sheet has no row). *why says what was wrong otherwise.
-bool workbookWhole(const QString &path, const char *sheetEntry, unsigned lastRow, QString *why);
+enum class WorkbookState {
+    Whole,      // every zip entry inflates to its size and checksum, the sheet ends at its last row
+    Incomplete, // cut short or damaged
+    NotNumbers, // whole, but a number cell holds no number (a decimal comma)
+};
+
+// Reads the zip at path back; the worksheet entry's last row must be
+// lastRow (1-based; 0 = the sheet has no row). The sheet is read as a
+// stream, however wide its rows. *why says what was wrong.
+WorkbookState checkWorkbook(const QString &path, const char *sheetEntry, unsigned lastRow, QString *why);
 
 // The system's words for a write that failed somewhere unseen in dir: a file
 // size limit or a full disk, where either is so; empty otherwise.

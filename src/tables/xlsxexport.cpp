@@ -17,11 +17,43 @@ namespace rq7::exportrows {
 
 namespace {
 
-// Transients: the long form (time, pressure) the chart plots, right of the table.
-constexpr lxw_col_t kLongTime = 12;
-constexpr lxw_col_t kLongValue = 13;
 constexpr lxw_row_t kHeaderRow = 1; // row 0 holds the title
 constexpr lxw_row_t kFirstRow = 2;
+// Transients: the long form (time, pressure) the chart plots, right of the
+// table with a column between, from column M on.
+constexpr int kLongTimeLeast = 12;
+constexpr int kLongGap = 1;
+
+// What of the table fits on a sheet (LXW_ROW_MAX rows, LXW_COL_MAX
+// columns); the rest is left out and said.
+struct Layout {
+    int lastRow = 0;    // the table's last row written
+    int lastColumn = 0; // and its last column
+    lxw_col_t longTime = kLongTimeLeast; // transients
+    ExportCut rows, columns;
+};
+
+Layout layoutOf(const ExportSource &s)
+{
+    Layout l;
+    // Table row r goes to sheet row r + 1 (the title above its header).
+    const int lastRow = int(LXW_ROW_MAX) - 2;
+    const int rows = std::max(0, s.rows - 1); // below the header row
+    l.rows = ExportCut{std::min(rows, lastRow), rows};
+    l.lastRow = int(l.rows.kept);
+    if (s.kind == ExportKind::Current) {
+        // Date and time become one column: table column c goes to c - 2.
+        const int all = std::max(0, s.columns - kCurrentFirstValue) + 1;
+        l.columns = ExportCut{std::min(all, int(LXW_COL_MAX)), all};
+        l.lastColumn = int(l.columns.kept) + kCurrentFirstValue - 2;
+    } else {
+        const int lastColumn = int(LXW_COL_MAX) - 1 - 1 - kLongGap - 1; // the long form's two columns after
+        l.columns = ExportCut{std::min(s.columns, lastColumn + 1), s.columns};
+        l.lastColumn = int(l.columns.kept) - 1;
+        l.longTime = lxw_col_t(std::max(kLongTimeLeast, l.lastColumn + 1 + kLongGap));
+    }
+    return l;
+}
 
 enum class Outcome { Done, Cancelled, Failed };
 
@@ -91,10 +123,10 @@ void writeTitle(Sheet &sheet, const ExportSource &s)
     sheet.text(0, 0, utf8(s.title), sheet.header);
 }
 
-Outcome writeCurrentSheet(Sheet &sheet, const ExportSource &s, Ticker &ticker)
+Outcome writeCurrentSheet(Sheet &sheet, const ExportSource &s, const Layout &l, Ticker &ticker)
 {
     const CellStore &cells = *s.cells;
-    const int lastColumn = s.columns - 1;
+    const int lastColumn = l.lastColumn;
     writeTitle(sheet, s);
     sheet.text(kHeaderRow, 0, utf8(s.dateTimeHeader), sheet.header);
     sheet.width(0, 0, 20);
@@ -104,7 +136,7 @@ Outcome writeCurrentSheet(Sheet &sheet, const ExportSource &s, Ticker &ticker)
         sheet.width(lxw_col_t(c - 2), lxw_col_t(c - 2), headerWidth(h));
     }
     sheet.freeze(kFirstRow);
-    for (int r = 1; r < s.rows; ++r) {
+    for (int r = 1; r <= l.lastRow; ++r) {
         const lxw_row_t row = lxw_row_t(r) + 1;
         sheet.stamp(row, 0, cellText(cells, 1, r), cellText(cells, 2, r));
         cells.forEachIn(r, kCurrentFirstValue, lastColumn,
@@ -153,23 +185,25 @@ qint64 sampleCount(const CellStore &cells, int rows)
     return n;
 }
 
-Outcome writeTransientSheet(Sheet &sheet, const ExportSource &s, qint64 samples, const ExportProgress &progress)
+Outcome writeTransientSheet(Sheet &sheet, const ExportSource &s, const Layout &l, qint64 samples,
+                            const ExportProgress &progress)
 {
     const CellStore &cells = *s.cells;
-    const int lastColumn = s.columns - 1;
+    const int lastColumn = l.lastColumn;
+    const lxw_col_t longTime = l.longTime, longValue = l.longTime + 1;
     writeTitle(sheet, s);
     // The table's header row, then the long form's.
     sheet.text(kHeaderRow, 0, utf8(QString::fromLatin1(cells.cell(0, 0)).trimmed()), sheet.header);
     for (int c = 1; c <= lastColumn; ++c)
         sheet.text(kHeaderRow, lxw_col_t(c), utf8(columnHeader(cells.cell(c, 0))), sheet.header);
-    sheet.text(kHeaderRow, kLongTime, utf8(s.timeHeader + QLatin1String(" [s]")), sheet.header);
-    sheet.text(kHeaderRow, kLongValue, utf8(columnHeader(cells.cell(1, 0))), sheet.header);
+    sheet.text(kHeaderRow, longTime, utf8(s.timeHeader + QLatin1String(" [s]")), sheet.header);
+    sheet.text(kHeaderRow, longValue, utf8(columnHeader(cells.cell(1, 0))), sheet.header);
     sheet.width(0, 1, 12);
     sheet.width(2, lxw_col_t(std::max(2, lastColumn)), 8);
-    sheet.width(kLongTime, kLongValue, 12);
+    sheet.width(longTime, longValue, 12);
     sheet.freeze(kFirstRow);
 
-    const qint64 tableEnd = std::max(1, s.rows) + 1; // the sheet row after the table's last
+    const qint64 tableEnd = qint64(l.lastRow) + 2; // the sheet row after the table's last
     const qint64 longEnd = kFirstRow + samples;
     const qint64 end = std::max(tableEnd, longEnd);
     Ticker ticker(progress, end - kFirstRow);
@@ -202,8 +236,8 @@ Outcome writeTransientSheet(Sheet &sheet, const ExportSource &s, qint64 samples,
         qint64 ms = 0;
         Text value;
         if (row < longEnd && next.next(&ms, &value)) {
-            sheet.number(at, kLongTime, double(ms) / 1000.0, sheet.seconds);
-            sheet.shown(at, kLongValue, value);
+            sheet.number(at, longTime, double(ms) / 1000.0, sheet.seconds);
+            sheet.shown(at, longValue, value);
         }
         if (!ticker.at(row - kFirstRow + 1))
             return Outcome::Cancelled;
@@ -222,21 +256,21 @@ QString joinedUnits(const ExportSource &s, const QList<int> &columns)
     return units.join(QLatin1String(", "));
 }
 
-void addChart(lxw_workbook *wb, const ExportSource &s, qint64 samples)
+void addChart(lxw_workbook *wb, const ExportSource &s, const Layout &l, qint64 samples)
 {
     const std::string data = utf8(s.dataSheet);
     const bool current = s.kind == ExportKind::Current;
     QList<int> columns;
-    if (current && s.rows >= 2)
+    if (current && l.lastRow >= 1)
         for (int c : s.chartColumns)
-            if (c >= kCurrentFirstValue && c < s.columns && !columns.contains(c))
+            if (c >= kCurrentFirstValue && c <= l.lastColumn && !columns.contains(c))
                 columns << c;
     // No series over empty ranges: without data there is no chart sheet.
     if (current ? columns.isEmpty() : samples == 0)
         return;
     lxw_chart *chart = workbook_add_chart(wb, LXW_CHART_SCATTER_STRAIGHT);
     if (current) {
-        const lxw_row_t last = lxw_row_t(s.rows);
+        const lxw_row_t last = lxw_row_t(l.lastRow) + 1;
         for (int c : columns) {
             lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
             chart_series_set_categories(series, data.c_str(), kFirstRow, 0, last, 0);
@@ -249,9 +283,10 @@ void addChart(lxw_workbook *wb, const ExportSource &s, qint64 samples)
     } else {
         const lxw_row_t last = lxw_row_t(kFirstRow + samples - 1);
         lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
-        chart_series_set_categories(series, data.c_str(), kFirstRow, kLongTime, last, kLongTime);
-        chart_series_set_values(series, data.c_str(), kFirstRow, kLongValue, last, kLongValue);
-        chart_series_set_name_range(series, data.c_str(), kHeaderRow, kLongValue);
+        const lxw_col_t time = l.longTime, value = l.longTime + 1;
+        chart_series_set_categories(series, data.c_str(), kFirstRow, time, last, time);
+        chart_series_set_values(series, data.c_str(), kFirstRow, value, last, value);
+        chart_series_set_name_range(series, data.c_str(), kHeaderRow, value);
         chart_axis_set_name(chart->x_axis, utf8(s.timeHeader + QLatin1String(" [s]")).c_str());
         chart_axis_set_name(chart->y_axis, utf8(columnHeader(s.cells->cell(1, 0))).c_str());
     }
@@ -305,22 +340,23 @@ ExportResult writeXlsx(const ExportSource &given, const QString &path, const Exp
     }
 
     Sheet sheet(wb, ws);
+    const Layout layout = layoutOf(source);
     const bool current = source.kind == ExportKind::Current;
     const qint64 samples = current ? 0 : std::min<qint64>(sampleCount(*source.cells, source.rows), kChartPoints);
     Outcome outcome;
     if (current) {
-        Ticker ticker(progress, std::max(0, source.rows - 1));
-        outcome = writeCurrentSheet(sheet, source, ticker);
+        Ticker ticker(progress, layout.lastRow);
+        outcome = writeCurrentSheet(sheet, source, layout, ticker);
         if (outcome == Outcome::Done && !ticker.done())
             outcome = Outcome::Cancelled;
     } else {
-        outcome = writeTransientSheet(sheet, source, samples, progress);
+        outcome = writeTransientSheet(sheet, source, layout, samples, progress);
     }
     if (outcome == Outcome::Cancelled) {
         lxw_workbook_free(wb);
         return ExportResult{false, true, QString()};
     }
-    addChart(wb, source, samples);
+    addChart(wb, source, layout, samples);
     errno = 0;
     const lxw_error closed = workbook_close(wb);
     // The system's words where there are some: the library's own texts are
@@ -336,9 +372,18 @@ ExportResult writeXlsx(const ExportSource &given, const QString &path, const Exp
     // The library reports success even when its temporary file of rows
     // could not be written; only reading the workbook back tells.
     QString why;
-    if (!workbookWhole(path, "xl/worksheets/sheet1.xml", sheet.lastRow(), &why))
+    switch (checkWorkbook(path, "xl/worksheets/sheet1.xml", sheet.lastRow(), &why)) {
+    case WorkbookState::Whole:
+        break;
+    case WorkbookState::Incomplete:
         return failed(0);
-    return ExportResult{true, false, QString()};
+    case WorkbookState::NotNumbers:
+        return ExportResult{false, false, source.notNumbersText};
+    }
+    ExportResult done{true, false, QString()};
+    done.rows = layout.rows;
+    done.columns = layout.columns;
+    return done;
 }
 
 } // namespace rq7::exportrows

@@ -5,6 +5,12 @@
     readexport.py xlsx FILE   {"sheets": [...], "data": [[cell, ...], ...],
                                "freeze": "A3", "widths": {...}, "charts": [...]}
 
+    readexport.py cells FILE  {"max_row": n, "max_column": n,
+                               "cells": [[row, column, cell], ...]}
+                              (the data sheet's cells that hold a value, by
+                              row and column from 1, for a sheet too large
+                              to list whole)
+
 A workbook cell is null when empty, else {"t": "n"|"d"|"s", "v": value}:
 a number, a date-time in ISO form, or a text.
 """
@@ -69,9 +75,17 @@ def read_xlsx(path):
     return out
 
 
+def read_cells(path):
+    import openpyxl
+    data = openpyxl.load_workbook(path).worksheets[0]
+    cells = [[r, c, cell_json(cell)] for (r, c), cell in sorted(data._cells.items()) if cell.value is not None]
+    return {"max_row": data.max_row, "max_column": data.max_column, "cells": cells}
+
+
 def main():
     kind, path = sys.argv[1], sys.argv[2]
-    result = read_csv(path) if kind == "csv" else read_xlsx(path)
+    readers = {"csv": read_csv, "xlsx": read_xlsx, "cells": read_cells}
+    result = readers[kind](path)
     json.dump(result, sys.stdout)
 
 

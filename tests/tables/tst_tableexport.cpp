@@ -1,9 +1,12 @@
 // The table export read back by tools this program did not write: Python's
 // csv module and openpyxl (tests/tables/readexport.py). Awkward cells,
 // EU and US decimal marks, one row, no rows, a target that cannot be
-// written, and a cancel.
+// written, a cancel, tables wider or longer than a sheet, and the mode of
+// a new file.
+#include "exportreadback.h"
 #include "support/strictmessages.h"
 #include "tables/currenttable.h"
+#include "tables/exportjob.h"
 #include "tables/tableexport.h"
 #include "tables/transienttable.h"
 #include "tables/workbookcheck.h"
@@ -15,8 +18,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace rq7;
+using namespace rq7test;
 
 namespace {
 
@@ -31,6 +36,29 @@ const QByteArray kRows[] = {
 };
 
 enum class Mark { Eu, Us };
+
+// A transient as Open Txt reads a wide file: two rows of samples
+// columns - 1 wide, the first c + 0.5 in column c, the second -c - 0.25.
+void makeWideTransient(TransientTable &t, int columns)
+{
+    newTransientTable(t, kCaptions);
+    QByteArray image = "#####Wide\r\nTr.(bar)\t\r\n13.12.2026\t\r\n15:04:05\t\r\n1000\t\r\n";
+    for (const char *form : {"%1.5", "-%1.25"}) {
+        for (int c = 1; c < columns; ++c)
+            image += QString::fromLatin1(form).arg(c).toLatin1() + '\t';
+        image += "\r\n";
+    }
+    ParseTransientText(t, normalizedLineBreaks(image), 30, 1, kCaptions);
+}
+
+// A sheet column's letters, from 0.
+QString letters(int column)
+{
+    QString s;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        s.prepend(QLatin1Char(char('A' + (c - 1) % 26)));
+    return s;
+}
 
 void makeCurrent(CurrentTable &t, int rows, Mark mark)
 {
@@ -58,45 +86,6 @@ void makeTransient(TransientTable &t, const QByteArray &date, Mark mark)
         convertTransientUS(t);
 }
 
-QString python()
-{
-    // The first python3 that has openpyxl: the one on PATH, else the system's.
-    const QStringList candidates{QStandardPaths::findExecutable(QStringLiteral("python3")),
-                                 QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")})};
-    for (const QString &p : candidates) {
-        if (p.isEmpty())
-            continue;
-        QProcess probe;
-        probe.start(p, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-            return p;
-    }
-    return {};
-}
-
-QJsonObject readBack(const QString &python, const char *kind, const QString &path)
-{
-    QProcess p;
-    p.start(python, {QStringLiteral(RQ7_SOURCE_DIR "/tests/tables/readexport.py"), QLatin1String(kind), path});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning("readexport.py failed: %s", p.readAllStandardError().constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QList<QStringList> csvRows(const QJsonObject &o)
-{
-    QList<QStringList> rows;
-    for (const QJsonValue &r : o.value(QStringLiteral("rows")).toArray()) {
-        QStringList fields;
-        for (const QJsonValue &f : r.toArray())
-            fields << f.toString();
-        rows << fields;
-    }
-    return rows;
-}
-
 const QStringList kCurrentHeader{QStringLiteral("Date time"), QStringLiteral("P1 [bar]"), QStringLiteral("P2 [bar]"),
                                  QStringLiteral("T [\u00b0C]"), QStringLiteral("Q/N [l/min]"),
                                  QStringLiteral("POW [kW]")};
@@ -108,29 +97,6 @@ const QList<QStringList> kCurrentCsv{
     {QStringLiteral("1,2"), QStringLiteral("0.1"), QStringLiteral("1e3"), QStringLiteral("+7"),
      QStringLiteral("2.5e-3"), QStringLiteral("12")},
 };
-
-QJsonValue num(double v) { return QJsonObject{{QStringLiteral("t"), QStringLiteral("n")}, {QStringLiteral("v"), v}}; }
-QJsonValue txt(const QString &v) { return QJsonObject{{QStringLiteral("t"), QStringLiteral("s")}, {QStringLiteral("v"), v}}; }
-QJsonValue when(const QString &iso) { return QJsonObject{{QStringLiteral("t"), QStringLiteral("d")}, {QStringLiteral("v"), iso}}; }
-const QJsonValue none;
-
-// The data sheet's rows as the fixture's rows should come out, padded to
-// the sheet's width as openpyxl reads it.
-QJsonArray sheetRows(const QList<QJsonArray> &rows, int width)
-{
-    QJsonArray out;
-    for (QJsonArray r : rows) {
-        while (r.size() < width)
-            r.append(none);
-        out.append(r);
-    }
-    return out;
-}
-
-QString dump(const QJsonValue &v)
-{
-    return QString::fromUtf8(QJsonDocument(v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject())).toJson(QJsonDocument::Compact));
-}
 
 } // namespace
 
@@ -359,7 +325,8 @@ private slots:
         QFETCH(ExportFormat, format);
         CurrentTable t;
         makeCurrent(t, 1, Mark::Eu);
-        t.RowCount = 20001; // rows beyond the first are empty: still rows to write
+        t.RowCount = 20001; // rows beyond the first are empty but the last: still rows to write
+        t.cells.set(3, 20000, QByteArray("1"));
         qint64 seen = 0;
         const ExportResult r = writeExport(format, currentExportSource(t, {3}), target("cancelled"),
                                            [&](qint64 done, qint64 total) {
@@ -435,8 +402,175 @@ private slots:
         QCOMPARE(f.write(bytes), bytes.size());
         f.close();
         QString why;
-        QCOMPARE(workbookWhole(path, "xl/worksheets/sheet1.xml", lastRow, &why), whole);
+        QCOMPARE(checkWorkbook(path, "xl/worksheets/sheet1.xml", lastRow, &why) == WorkbookState::Whole, whole);
         QCOMPARE(why.isEmpty(), whole);
+    }
+
+    // A transient wider than the sheet's first twelve columns (Open Txt of a
+    // wide file): the long form for the chart goes after the table's last
+    // column, so none of the table's values is overwritten; a last row far
+    // longer than any tail the read-back might keep reads back whole.
+    void wideTransient_data()
+    {
+        QTest::addColumn<int>("columns"); // the table's, its ms column included
+        QTest::newRow("14 columns") << 14;
+        QTest::newRow("2011 columns") << 2011;
+    }
+    void wideTransient()
+    {
+        QFETCH(int, columns);
+        TransientTable t;
+        makeWideTransient(t, columns);
+        QCOMPARE(t.ColCount, columns);
+        const QString path = target("wide.xlsx");
+        const ExportResult r = writeExport(ExportFormat::Xlsx, transientExportSource(t), path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!r.columns.cut());
+        const QJsonObject o = readBack(m_python, "xlsx", path);
+        const QJsonArray data = o.value(QStringLiteral("data")).toArray();
+        // Sheet rows: title, headers, date, time, interval, the two sample rows.
+        QCOMPARE(data.size(), 22); // the long form's 20 samples below its header
+        const QJsonArray first = data.at(5).toArray(), second = data.at(6).toArray();
+        for (int c = 1; c < columns; ++c) {
+            QCOMPARE(first.at(c), num(c + 0.5));
+            QCOMPARE(second.at(c), num(-c - 0.25));
+        }
+        // One empty column, then the long form.
+        const int time = columns + 1;
+        QCOMPARE(first.at(columns), none);
+        QCOMPARE(data.at(1).toArray().at(time), txt(QStringLiteral("Time [s]")));
+        QCOMPARE(data.at(1).toArray().at(time + 1), txt(QStringLiteral("Tr. [bar]")));
+        QCOMPARE(data.at(2).toArray().at(time), num(0));
+        QCOMPARE(data.at(2).toArray().at(time + 1), num(1.5));
+        QCOMPARE(data.at(21).toArray().at(time + 1), num(-10.25));
+        const QString x = letters(time), y = letters(time + 1);
+        const QJsonArray chart = o.value(QStringLiteral("charts")).toObject().value(QStringLiteral("Chart")).toArray();
+        QCOMPARE(chart.size(), 1);
+        const QJsonObject series = chart.first().toObject().value(QStringLiteral("series")).toArray().first().toObject();
+        QCOMPARE(series.value(QStringLiteral("name")).toString(), QStringLiteral("Data!$%1$2").arg(y));
+        QCOMPARE(series.value(QStringLiteral("x")).toString(), QStringLiteral("Data!$%1$3:$%1$22").arg(x));
+        QCOMPARE(series.value(QStringLiteral("y")).toString(), QStringLiteral("Data!$%1$3:$%1$22").arg(y));
+    }
+
+    // Past the sheet's 16384 columns: the workbook holds what fits with the
+    // long form after it, and the result says how much was left out.
+    void columnsPastTheSheet()
+    {
+        TransientTable t;
+        makeWideTransient(t, 16400);
+        const QString path = target("widest.xlsx");
+        const ExportResult r = writeExport(ExportFormat::Xlsx, transientExportSource(t), path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.columns.all, 16400);
+        QCOMPARE(r.columns.kept, 16381); // the long form takes the last three, a column between
+        QVERIFY(!r.rows.cut());
+        const QJsonObject o = readBack(m_python, "cells", path);
+        QCOMPARE(o.value(QStringLiteral("max_column")).toInt(), 16384);
+        const QJsonArray cells = o.value(QStringLiteral("cells")).toArray();
+        const auto at = [&](int row, int column) {
+            for (const QJsonValue &c : cells)
+                if (c.toArray().at(0).toInt() == row && c.toArray().at(1).toInt() == column)
+                    return c.toArray().at(2);
+            return QJsonValue();
+        };
+        QCOMPARE(at(6, 16381), num(16380.5)); // the last column kept
+        QCOMPARE(at(6, 16382), none);
+        QCOMPARE(at(2, 16383), txt(QStringLiteral("Time [s]")));
+        QCOMPARE(at(3, 16384), num(1.5));
+    }
+
+    // Past the sheet's 1,048,576 rows: the rows that fit, and the count of
+    // the rest in the result.
+    void rowsPastTheSheet()
+    {
+        CurrentTable t;
+        makeCurrent(t, 1, Mark::Us);
+        const int lastFitting = 1048574; // sheet row 1048576 below the title and header
+        t.RowCount = lastFitting + 20;
+        for (int row : {lastFitting, lastFitting + 10}) {
+            t.cells.set(1, row, QByteArray("13.12.2026"));
+            t.cells.set(2, row, QByteArray("16:00:00"));
+            t.cells.set(3, row, QByteArray::number(row) + ".5");
+        }
+        const QString path = target("longest.xlsx");
+        const ExportResult r = writeExport(ExportFormat::Xlsx, currentExportSource(t, {3}), path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.rows.kept, lastFitting);
+        QCOMPARE(r.rows.all, lastFitting + 10); // the empty rows after the last are no rows
+        QVERIFY(!r.columns.cut());
+        const QJsonObject o = readBack(m_python, "cells", path);
+        QCOMPARE(o.value(QStringLiteral("max_row")).toInt(), 1048576);
+        const QJsonArray last = o.value(QStringLiteral("cells")).toArray().last().toArray();
+        QCOMPARE(last, (QJsonArray{1048576, 2, num(lastFitting + 0.5)}));
+    }
+
+    // Save Txt, Copy and Save to Excel leave an empty table two rows long:
+    // it exports as a fresh empty table does, the header alone.
+    void emptyTableAfterSave_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::newRow("csv") << ExportFormat::Csv;
+        QTest::newRow("xlsx") << ExportFormat::Xlsx;
+    }
+    void emptyTableAfterSave()
+    {
+        QFETCH(ExportFormat, format);
+        const bool csv = format == ExportFormat::Csv;
+        CurrentTable fresh, saved;
+        newCurrentTable(fresh, kCaptions);
+        newCurrentTable(saved, kCaptions);
+        QByteArray image;
+        QVERIFY(ComposeCurrentText(saved, &image));
+        QCOMPARE(saved.RowCount, 2);
+        const QString freshPath = target(csv ? "fresh.csv" : "fresh.xlsx"), savedPath = target(csv ? "saved.csv" : "saved.xlsx");
+        QVERIFY(writeExport(format, currentExportSource(fresh, {3, 4, 5, 6, 7}), freshPath).ok);
+        QVERIFY(writeExport(format, currentExportSource(saved, {3, 4, 5, 6, 7}), savedPath).ok);
+        const QJsonObject got = readBack(m_python, csv ? "csv" : "xlsx", savedPath);
+        QCOMPARE(got, readBack(m_python, csv ? "csv" : "xlsx", freshPath));
+        if (csv) {
+            QCOMPARE(csvRows(got).size(), 1);
+        } else {
+            QCOMPARE(got.value(QStringLiteral("data")).toArray().size(), 2); // title and header
+            QCOMPARE(got.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Data")});
+        }
+    }
+
+    // A new file is made as any other: its mode is what the umask leaves.
+    void newFileFollowsTheUmask_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("027, csv") << ExportFormat::Csv << 027 << 0640;
+        QTest::newRow("022, xlsx") << ExportFormat::Xlsx << 022 << 0644;
+        QTest::newRow("002, csv") << ExportFormat::Csv << 002 << 0664;
+    }
+    void newFileFollowsTheUmask()
+    {
+        QFETCH(ExportFormat, format);
+        QFETCH(int, umask);
+        QFETCH(int, mode);
+        CurrentTable t;
+        makeCurrent(t, 3, Mark::Eu);
+        const QString path = target("moded");
+        QFile::remove(path);
+        struct UmaskFor {
+            mode_t old;
+            explicit UmaskFor(int m) : old(::umask(mode_t(m))) {}
+            ~UmaskFor() { ::umask(old); }
+        } masked(umask);
+        ExportJob job(format, currentExportSource(t, {3}), path);
+        bool done = false, ok = false;
+        connect(&job, &ExportJob::finished, this, [&](const ExportResult &r) {
+            done = true;
+            ok = r.ok;
+        });
+        job.start();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        QVERIFY(ok);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), mode);
     }
 };
 
