@@ -17,21 +17,28 @@ PACKAGES=(
   # The install check and the Debian package (scripts/package.sh).
   desktop-file-utils groff-base
   dpkg-dev file
+  # The tests run once more under a German and a French desktop's locale.
+  locales
 )
 
 # The benchmarks add what they compare against (RQ7_EXTRA_PACKAGES).
 read -r -a extra <<< "${RQ7_EXTRA_PACKAGES:-}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 missing=()
 for p in "${PACKAGES[@]}" "${extra[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The locales the suite's comma-decimal runs use, made when missing.
+for l in de_DE fr_FR; do
+  locale -a | grep -ix "$l.utf-\?8" >/dev/null || $SUDO localedef -i "$l" -f UTF-8 "$l.UTF-8"
+done
 
 BUILD_DIR="${1:-build}"
 shift || true

@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/csvtext.h"
 #include "app/programicon.h"
 #include "app/prompt.h"
 
@@ -14,6 +15,9 @@ Rq7Application::Rq7Application(int &argc, char **argv) : QApplication(argc, argv
     // The program ends only through the main window's exit question, never
     // because the last visible window went away (the intro window alone).
     setQuitOnLastWindowClosed(false);
+    // Again once the whole GUI is up: a platform theme may have set the
+    // locale from the environment after the application's own start.
+    keepNumbersInCLocale();
 }
 
 bool Rq7Application::notify(QObject *receiver, QEvent *event)

@@ -1,8 +1,17 @@
 #include "app/csvtext.h"
 
+#include <QCoreApplication>
+#include <clocale>
 #include <cmath>
 
 namespace rq7 {
+
+void keepNumbersInCLocale() { std::setlocale(LC_NUMERIC, "C"); }
+
+// Runs in every QCoreApplication's constructor, just after it took the
+// desktop's locale; the program's own texts carry their decimal mark
+// themselves.
+Q_COREAPP_STARTUP_FUNCTION(keepNumbersInCLocale)
 
 QString csvField(const QString &value)
 {

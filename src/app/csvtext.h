@@ -27,4 +27,11 @@ QString pointDecimal(const QString &shown);
 // "2026-12-13T15:04:05" or, with milliseconds, "2026-12-13T15:04:05.123".
 QString isoDateTime(const QDateTime &t, bool milliseconds);
 
+// Sets the C library's numeric locale back to "C", leaving the others
+// (file names' characters, messages) as the desktop has them. Every
+// application object does this once made, since QCoreApplication sets the
+// whole locale from the environment and a decimal comma would reach every
+// number a library prints with printf (the workbook's among them).
+void keepNumbersInCLocale();
+
 } // namespace rq7

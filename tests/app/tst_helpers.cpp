@@ -149,8 +149,7 @@ private slots:
         // reading nor the limit texts may follow it.
         const char *old = setlocale(LC_ALL, nullptr);
         const QByteArray saved = old ? QByteArray(old) : QByteArray("C");
-        if (!setlocale(LC_ALL, "de_DE.UTF-8"))
-            QSKIP("no German locale on this machine");
+        QVERIFY2(setlocale(LC_ALL, "de_DE.UTF-8"), "no German locale: scripts/setup.sh makes it");
         QCOMPARE(rq7::scanFloat(QByteArray("1.5")), 1.5);
         QCOMPARE(rq7::formatLimit(12.5), QString("12.5"));
         setlocale(LC_ALL, saved.constData());

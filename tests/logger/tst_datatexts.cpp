@@ -213,8 +213,7 @@ private slots:
 
     void pointWhateverTheLocale()
     {
-        if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-            QSKIP("no comma locale installed");
+        QVERIFY2(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), "no German locale: scripts/setup.sh makes it");
         const DataText t = current("1 2 1 1 0 12.5 ");
         std::setlocale(LC_NUMERIC, "C");
         QVERIFY(t.bytes.contains("\t12.5\t"));
