@@ -229,13 +229,14 @@ void TMEMOForm::Timer1Timer() { m_upload->tick(); }
 
 void TMEMOForm::showProgress()
 {
-    const TransferData &t = transfer();
-    m_c.Label2->setText(uploadProgressText(t.RxLength, t.UploadNext, Msg("Msg26"), Msg("Msg25")));
+    // What has come whole, never the block still on its way.
+    const qint64 received = m_upload->received();
+    m_c.Label2->setText(uploadProgressText(transfer().RxLength, received + 2, Msg("Msg26"), Msg("Msg25")));
     m_c.Label2->show();
     if (m_c.Progress) {
         const qint64 entries = std::max<qint64>(loggerState().RecordLength - 2, 1);
         m_c.Progress->setRange(0, int(std::min<qint64>(entries, INT_MAX)));
-        m_c.Progress->setValue(int(std::clamp<qint64>(t.UploadNext - 2, 0, entries)));
+        m_c.Progress->setValue(int(std::clamp<qint64>(received, 0, entries)));
         m_c.Progress->show();
     }
 }

@@ -30,6 +30,7 @@ void RecordUpload::start(int entry)
     m_shortEnd = ShortEnd::None;
     m_shortAsked = 0;
     m_shortReceived = 0;
+    m_received = 0;
     loggerState().AnimFrame = 0;
     setState(UploadState::Handshake);
     begin();
@@ -53,6 +54,7 @@ void RecordUpload::step()
             return;
         m_abandoning = false;
         finish();
+        ComPurge(PurgeRxAbort | PurgeRxClear);
         emit abandoned();
         return;
     }
@@ -190,17 +192,21 @@ void RecordUpload::blockReply()
     char *at = t.RxBuffer + t.RxLength;
     std::copy(b.constData(), b.constData() + n, at);
     std::replace(at, at + n, ',', '.');
-    if (markerSearch(at, n, "UPLD") >= 0) {
+    // A block ends with its line end: one cut off before it (the device
+    // fell silent or went away) is not whole, whatever it begins with.
+    const bool whole = n > 0 && at[n - 1] == '\n';
+    if (whole && markerSearch(at, n, "UPLD") >= 0) {
         t.RxLength += n;
+        m_received = t.UploadNext - 2;
         m_blocks.clear();
         setState(UploadState::NextBlock);
         return;
     }
     // Only the blocks that came whole before this one are kept, finished as
     // the loop's end finishes them: never a text built from stale bytes.
-    m_shortEnd = n == 0 ? ShortEnd::Silent : ShortEnd::NoData;
+    m_shortEnd = whole ? ShortEnd::NoData : ShortEnd::Silent;
     m_shortAsked = loggerState().RecordLength - 2;
-    m_shortReceived = t.UploadStart - 2;
+    m_shortReceived = m_received;
     finishBlocks();
     beginEnd();
 }
@@ -230,6 +236,9 @@ void RecordUpload::endStep()
         return;
     m_ending = false;
     finish();
+    // Whatever the device still sends of this upload is no reply to the
+    // next exchange.
+    ComPurge(PurgeRxAbort | PurgeRxClear);
     // What came is shown even when the device no longer answers the end.
     if (r == StepResult::Done || m_shortEnd != ShortEnd::None)
         emit handOff();

@@ -11,8 +11,8 @@
 //   NextBlock(29): all asked, Stoped, buffer full --> finish blocks, end                     |
 //        | else "U<start> <count>"                                                          |
 //        v                                                                                  |
-//   BlockReply(39): chunks of 100 bytes until one ends in LF or gets nothing --UPLD---------+
-//        | nothing, or no UPLD: the whole blocks before it are finished, end
+//   BlockReply(39): chunks of 100 bytes until one ends in LF or gets nothing --LF, UPLD-----+
+//        | nothing, cut before its LF, or no UPLD: the whole blocks before it are finished, end
 //        | Stoped: the rest of the block is drained, 'E', nothing written
 //   end: 'E', beep, reply; "MEAS", or a block loop cut short, hands the
 //   buffer on (handOff). Ended(100).
@@ -64,6 +64,8 @@ public:
     // the loop ended short (0, 0 otherwise).
     qint64 shortAsked() const { return m_shortAsked; }
     qint64 shortReceived() const { return m_shortReceived; }
+    // Entries of the blocks that came whole so far: what the progress shows.
+    qint64 received() const { return m_received; }
 
 signals:
     void status(const QString &text); // the page's status line
@@ -101,6 +103,7 @@ private:
     ShortEnd m_shortEnd = ShortEnd::None;
     qint64 m_shortAsked = 0;
     qint64 m_shortReceived = 0;
+    qint64 m_received = 0;
 };
 
 } // namespace rq7

@@ -15,9 +15,9 @@ QByteArray blockRequest(qint64 start, qint64 count)
     return 'U' + QByteArray::number(quint32(start)) + ' ' + QByteArray::number(quint32(count));
 }
 
-QString uploadProgressText(std::size_t rxLength, qint64 uploadNext, const QString &upload, const QString &records)
+QString uploadProgressText(std::size_t rxLength, qint64 next, const QString &upload, const QString &records)
 {
-    return upload + ' ' + QString::number(rxLength) + QStringLiteral("B. (") + QString::number(uploadNext - 2) + ' '
+    return upload + ' ' + QString::number(rxLength) + QStringLiteral("B. (") + QString::number(next - 2) + ' '
         + records + ')';
 }
 

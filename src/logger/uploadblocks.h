@@ -23,8 +23,8 @@ qint64 capRecordLength(int type, qint64 length);
 QByteArray blockRequest(qint64 start, qint64 count);
 
 // "Upload 40012B. (1000 Records)": the received bytes and the entries
-// asked for so far (the header's two off).
-QString uploadProgressText(std::size_t rxLength, qint64 uploadNext, const QString &upload, const QString &records);
+// before `next` (the header's two off).
+QString uploadProgressText(std::size_t rxLength, qint64 next, const QString &upload, const QString &records);
 
 // The later block headers and the line ends out of the received text
 // rx[0..length), which ends at rx[length] = 0 (set here; rx holds length + 1

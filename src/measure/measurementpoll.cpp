@@ -10,10 +10,15 @@ namespace rq7 {
 
 void MeasurementPoll::run(bool on)
 {
-    if (!on)
+    if (!on) {
         stop();
-    else if (!timer() || !timer()->isActive())
+    } else if (!timer() || !timer()->isActive()) {
+        // A transfer that gave up on a silent device left it in interface
+        // mode, where it ignores 'D' until it gets its 'E'.
+        m_leaving = Exchange::deviceInInterfaceMode();
+        m_sendEnd = m_leaving;
         begin();
+    }
 }
 
 void MeasurementPoll::setPollPhase(int phase)
@@ -27,7 +32,10 @@ void MeasurementPoll::step()
     if (!ComHandle())
         ComOpen();
     if (m_state == PollState::Request) {
-        ComWriteByte('D');
+        // While the device may still be in interface mode, 'E' and 'D' take
+        // turns: 'E' is harmless to a measuring device.
+        ComWriteByte(m_sendEnd ? 'E' : 'D');
+        m_sendEnd = m_leaving && !m_sendEnd;
         m_reader.startLine(kReplyMax, ReplyReader::kNoFirstLimit);
         m_countedUntil = l.now();
         m_state = PollState::Waiting;
@@ -56,8 +64,20 @@ void MeasurementPoll::step()
     m_state = PollState::Request;
     const QByteArray reply = m_reader.bytes();
     m_reader.clear();
-    if (reply.size() <= 2 || !hasLineEnd(reply))
+    if (std::size_t(reply.size()) >= kReplyMax || !hasLineEnd(reply)) {
+        // No frame: the rest of an earlier transfer's reply, which the device
+        // may still be sending by the kilobyte. Dropped at once, not a read
+        // at a time, so the next request's frame comes without delay.
+        ComPurge(PurgeRxAbort | PurgeRxClear);
         return;
+    }
+    if (reply.startsWith("MEAS")) {
+        m_leaving = m_sendEnd = false;
+        return;
+    }
+    if (reply.size() <= 2)
+        return;
+    m_leaving = m_sendEnd = false;
     emit frameReceived(reply);
 }
 

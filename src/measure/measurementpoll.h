@@ -9,6 +9,10 @@
 //                                                          frame shown when whole
 //
 // PollPhase is the design's number for the state: 0 sends, 1 and 2 wait.
+// A reply that is no frame (no CR LF, or as long as a read takes) is the
+// rest of an earlier transfer: the input is purged. When the last transfer
+// left the device in interface mode, the requests are 'E' and 'D' in turn
+// until "MEAS" or a frame comes.
 #include "link/exchange.h"
 
 #include <QByteArray>
@@ -41,6 +45,8 @@ private:
     PollState m_state = PollState::Request;
     ReplyReader m_reader;
     qint64 m_countedUntil = 0; // silence already counted as time-outs
+    bool m_leaving = false;    // the device may still be in interface mode
+    bool m_sendEnd = false;    // the next request is 'E'
 };
 
 } // namespace rq7
