@@ -5,6 +5,7 @@
 // scripted prompt, files in temporary directories; CSV read back by python3.
 #include "app/messages.h"
 #include "charts/currentchartwindow.h"
+#include "charts/transientchartwindow.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
 #include "support/windowsetfixture.h"
@@ -443,6 +444,32 @@ private slots:
         QCOMPARE(spy.first().first().toBool(), false);
         QVERIFY(prompt->asked.isEmpty());
         QCOMPARE(entries(out.path()), QStringList{});
+    }
+
+    // A transient wider than a sheet (Open Txt of a wide file): the workbook
+    // holds what fits, and a warning after the export says what was left out.
+    void columnsCutAreSaid()
+    {
+        TTABLE1Form *t = windows().TABLE1Form;
+        QByteArray wide = "#####Wide\r\nTr.(bar)\t\r\n13.12.2026\t\r\n15:04:05\t\r\n1000\t\r\n";
+        for (int c = 1; c < 16400; ++c)
+            wide += QByteArray::number(c) + '\t';
+        wide += "\r\n";
+        const QString path = dir.filePath("wide.txt");
+        putFile(path, wide);
+        prompt->files = {path};
+        t->OpenTXTClick1();
+        windows().GForm1->hide();
+        QCOMPARE(t->table().ColCount, 16400);
+        QTemporaryDir out;
+        QSignalSpy spy(t, &TableWindow::exportFinished);
+        exportAs(t, out.filePath("wide.xlsx"), xlsx(), spy);
+        QVERIFY(spy.first().first().toBool());
+        QCOMPARE(prompt->asked.size(), 1);
+        QCOMPARE(prompt->asked[0].text, Msg("ExportColumnsCut").arg("16381", "16400"));
+        QCOMPARE(prompt->asked[0].icon, Icon::Warning);
+        QCOMPARE(prompt->asked[0].caption, t->windowTitle());
+        QCOMPARE(entries(out.path()), QStringList{"wide.xlsx"});
     }
 };
 
