@@ -152,9 +152,9 @@ private slots:
         // (s / f1 - f2) x f5 / (f3 - f2) - f4 from single-precision inputs.
         const DataText t = transient("1 2 1 0 2 0.5 4095 1.5 400 2000 0 0 1000 ");
         const long double v = ((1000.0L / 2.0f - 0.5f) * 400.0f) / (4095.0f - 0.5f) - 1.5f;
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "%g\t\r\n", double(v));
-        QVERIFY(t.bytes.endsWith("2000\r\n" + QByteArray(expected)));
+        // printf's %g, but with '.' under any locale the tests run in.
+        const QByteArray expected = QByteArray::number(double(v), 'g', 6) + "\t\r\n";
+        QVERIFY(t.bytes.endsWith("2000\r\n" + expected));
     }
 
     void intervalLine_data()
