@@ -1,6 +1,7 @@
 #include "app/hover.h"
 
 #include <QEvent>
+#include <QPalette>
 #include <QWidget>
 
 namespace rq7 {
@@ -16,16 +17,18 @@ void HoverGroup::addButton(QWidget *button, const QColor &normal, const QColor &
     button->installEventFilter(this);
 }
 
+// By the palette: a style sheet set per hover would restyle the button and
+// grow the style's caches each time. The disabled colours stay the
+// application's, so a disabled button does not look clickable.
 void HoverGroup::paint(QWidget *button, bool hovered) const
 {
-    // A disabled button takes the palette's disabled text, so it does not look clickable.
-    if (!button->isEnabled()) {
-        button->setStyleSheet(QString());
-        return;
-    }
     const Colours &c = m_buttons[button];
-    const QColor &colour = hovered ? c.hovered : c.normal;
-    button->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
+    const QColor &colour = hovered && button->isEnabled() ? c.hovered : c.normal;
+    QPalette p = button->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole r : {QPalette::ButtonText, QPalette::WindowText})
+            p.setColor(g, r, colour);
+    button->setPalette(p);
 }
 
 void HoverGroup::addSurface(QWidget *surface)

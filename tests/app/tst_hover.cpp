@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -26,6 +27,17 @@ int pixelsOf(QWidget *w, const QColor &colour)
         }
     return n;
 }
+
+// Counts the style changes a widget goes through.
+class StyleChanges : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::StyleChange;
+        return false;
+    }
+};
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -95,6 +107,31 @@ private slots:
         QCOMPARE(pixelsOf(button, kBlue), 0);
         window->setEnabled(true);
         QVERIFY(pixelsOf(button, kBlue) > 0);
+    }
+
+    // Hover after hover restyles nothing: the colours come by the palette
+    // (a style sheet set per change grew the style's caches each time).
+    void hoverCyclesKeepTheStyle()
+    {
+        group->addSurface(window);
+        StyleChanges changes;
+        button->installEventFilter(&changes);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        for (int i = 0; i < 500; ++i) {
+            enter();
+            QVERIFY(group->isFlagged(button));
+            QApplication::sendEvent(window, &move);
+            QVERIFY(!group->isFlagged(button));
+        }
+        QCOMPARE(changes.count, 0);
+        QVERIFY(button->styleSheet().isEmpty());
+        enter();
+        QVERIFY(pixelsOf(button, kRed) > 0);
+        QCOMPARE(pixelsOf(button, kBlue), 0);
+        QApplication::sendEvent(window, &move);
+        QVERIFY(pixelsOf(button, kBlue) > 0);
+        QCOMPARE(pixelsOf(button, kRed), 0);
+        QCOMPARE(changes.count, 0);
     }
 };
 

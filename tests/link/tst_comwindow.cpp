@@ -507,17 +507,17 @@ private slots:
     void hoverColours()
     {
         form->show();
-        QCOMPARE(form->Suchen->styleSheet(), QString("color: rgb(0, 0, 255);"));
+        QCOMPARE(form->Suchen->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(form->Suchen, &enter);
         QCoreApplication::sendEvent(form->OKBtn, &enter);
-        QCOMPARE(form->Suchen->styleSheet(), QString("color: rgb(255, 0, 0);"));
+        QCOMPARE(form->Suchen->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
         QVERIFY(form->hover->isFlagged(form->OKBtn));
         QTest::mouseMove(form->Connection, QPoint(5, 5));
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form->Connection, &move);
-        QCOMPARE(form->Suchen->styleSheet(), QString("color: rgb(0, 0, 255);"));
-        QCOMPARE(form->OKBtn->styleSheet(), QString("color: rgb(0, 0, 255);"));
+        QCOMPARE(form->Suchen->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+        QCOMPARE(form->OKBtn->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
         QVERIFY(!form->hover->isFlagged(form->OKBtn));
     }
 };

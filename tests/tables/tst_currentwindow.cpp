@@ -143,7 +143,7 @@ private slots:
         }
         QCOMPARE(chart->MaxEdit[0]->text(), QString("100"));
         QCOMPARE(chart->MinEdit[4]->text(), QString("0"));
-        QCOMPARE(chart->Graph[1]->styleSheet(), QString("color: rgb(0, 128, 0);"));
+        QCOMPARE(chart->Graph[1]->palette().color(QPalette::ButtonText), QColor(0, 128, 0));
     }
 
     void openFillsTableAndChart()
@@ -504,14 +504,14 @@ private slots:
         QApplication::sendEvent(chart->Graph[0], &enter);
         QApplication::sendEvent(chart->Graph[3], &enter);
         QApplication::sendEvent(chart->Print, &enter);
-        QCOMPARE(chart->Graph[0]->styleSheet(), QString("color: rgb(170, 85, 170);"));
-        QCOMPARE(chart->Graph[3]->styleSheet(), QString("color: rgb(85, 85, 213);"));
-        QCOMPARE(chart->Print->styleSheet(), QString("color: rgb(255, 0, 0);"));
+        QCOMPARE(chart->Graph[0]->palette().color(QPalette::ButtonText), QColor(170, 85, 170));
+        QCOMPARE(chart->Graph[3]->palette().color(QPalette::ButtonText), QColor(85, 85, 213));
+        QCOMPARE(chart->Print->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(chart, &move);
-        QCOMPARE(chart->Graph[0]->styleSheet(), QString("color: rgb(255, 0, 255);"));
-        QCOMPARE(chart->Graph[3]->styleSheet(), QString("color: rgb(0, 0, 128);"));
-        QCOMPARE(chart->Print->styleSheet(), QString("color: rgb(0, 0, 255);"));
+        QCOMPARE(chart->Graph[0]->palette().color(QPalette::ButtonText), QColor(255, 0, 255));
+        QCOMPARE(chart->Graph[3]->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+        QCOMPARE(chart->Print->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
         chart->hide();
     }
 
