@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < rq7::kTrendCapacity; ++i) {
         // Now and then the device falls silent for a minute.
         t += i % 40000 == 39999 ? 60000 : 300;
-        feed.frame(replyAt(i), t);
+        feed.frame(replyAt(i), t, t - start);
     }
     const double feedMs = timer.nsecsElapsed() / 1e6;
     const long after = rq7bench::peakKiB();

@@ -5,11 +5,17 @@
 #include "app/windowset.h"
 
 #include <QDir>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char **argv)
 {
+#ifdef SIGXFSZ
+    // Past a file size limit a write fails with its error, which the
+    // recording and the saves report; the signal would end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

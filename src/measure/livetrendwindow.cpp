@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 
 namespace rq7 {
 namespace {
@@ -33,6 +34,9 @@ const int kDefaultSpan = 1; // index of 5 minutes
 } // namespace
 
 std::function<qint64()> LiveTrendWindow::clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+std::function<qint64()> LiveTrendWindow::steadyClock = [] {
+    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+};
 
 TrendPlot::TrendPlot(const TrendStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
@@ -184,7 +188,7 @@ void LiveTrendWindow::refresh()
     if (Pause->isChecked())
         status << Msg("TrendPaused");
     if (r.recording())
-        status << Msg("TrendRecording").arg(QDir::toNativeSeparators(r.path())).arg(r.lines());
+        status << Msg("TrendRecording").arg(QDir::toNativeSeparators(r.path()), QString::number(r.lines()));
     else if (!m_failure.isEmpty())
         status << m_failure;
     else
@@ -259,7 +263,9 @@ void TForm1::connectLiveTrend()
 {
     trendFeed = new TrendFeed(this);
     connect(poll, &MeasurementPoll::frameReceived, trendFeed,
-            [feed = trendFeed](const QByteArray &reply) { feed->frame(reply, LiveTrendWindow::clock()); });
+            [feed = trendFeed](const QByteArray &reply) {
+                feed->frame(reply, LiveTrendWindow::clock(), LiveTrendWindow::steadyClock());
+            });
     connect(&link(), &ComLink::portLost, trendFeed, [feed = trendFeed] { feed->portLost(LiveTrendWindow::clock()); });
 
     // Under the circles, where nothing of the panel moves.

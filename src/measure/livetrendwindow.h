@@ -47,9 +47,10 @@ class LiveTrendWindow : public QWidget {
 public:
     explicit LiveTrendWindow(TrendFeed &feed);
 
-    // Wall clock in ms since the epoch, for the frames' times and the view;
-    // tests replace it.
+    // Wall clock in ms since the epoch, for the frames' times and the view,
+    // and a monotonic clock in ms that orders the frames; tests replace them.
     static std::function<qint64()> clock;
+    static std::function<qint64()> steadyClock;
     static constexpr int kSpanMinutes[4] = {1, 5, 15, 60};
 
     QComboBox *Span = nullptr;

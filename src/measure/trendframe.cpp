@@ -3,6 +3,8 @@
 #include "app/csvtext.h"
 #include "measure/measframe.h"
 
+#include <cmath>
+
 namespace rq7 {
 
 QString TrendFrame::layoutKey() const
@@ -81,7 +83,7 @@ QString slotUnit(char unit, char q)
 // The channel blocks are read as decodeMeasFrame reads them, except that a
 // value text without a digit runs on over letters ("OVER", "No Sensor") up
 // to the next block: such a word must not shift the channels after it.
-std::optional<TrendFrame> trendFrameOf(const QByteArray &r, qint64 time)
+std::optional<TrendFrame> trendFrameOf(const QByteArray &r, qint64 time, qint64 steady)
 {
     if (r.size() < 2 || !hasLineEnd(r))
         return std::nullopt; // without its line end the last value may be cut
@@ -91,6 +93,7 @@ std::optional<TrendFrame> trendFrameOf(const QByteArray &r, qint64 time)
     const int count = layout == PanelLayout::Four ? 4 : 1;
     TrendFrame f;
     f.time = time;
+    f.steady = steady;
     bool any = false;
     int pos = 2;
     for (int k = 0; k < count && isBlockAt(r, pos); ++k) {
@@ -115,7 +118,8 @@ std::optional<TrendFrame> trendFrameOf(const QByteArray &r, qint64 time)
         f.name[s] = slotName(q, mode);
         f.unit[s] = slotUnit(r[0], q);
         if (flag == 'Y')
-            if (const std::optional<double> v = shownNumber(QString::fromLatin1(text).trimmed())) {
+            if (const std::optional<double> v = shownNumber(QString::fromLatin1(text).trimmed());
+                v && std::abs(*v) < kTrendValueLimit) {
                 f.has[s] = true;
                 f.value[s] = *v;
             }

@@ -9,9 +9,13 @@
 namespace rq7 {
 
 inline constexpr int kTrendSlots = 5; // P1, P2, T, Q or N, power
+// A number of 39 digits and more is garbage, not a reading: no value. (The
+// store's float would take it as infinite from 3.4e38 on.)
+inline constexpr double kTrendValueLimit = 1e38;
 
 struct TrendFrame {
-    qint64 time = 0;                // ms since the epoch
+    qint64 time = 0;                // ms since the epoch, as the wall clock read it
+    qint64 steady = 0;              // ms of a monotonic clock: orders the frames and measures their gaps
     bool present[kTrendSlots] = {}; // the channel is in the frame (a column in the recording)
     bool has[kTrendSlots] = {};     // it has a finite value (OVER, UNDER, no sensor: false)
     double value[kTrendSlots] = {};
@@ -25,6 +29,6 @@ struct TrendFrame {
 int trendSlotOf(char quantity);
 
 // Nothing for a reply that is not a valid frame (garbage, no channel).
-std::optional<TrendFrame> trendFrameOf(const QByteArray &reply, qint64 time);
+std::optional<TrendFrame> trendFrameOf(const QByteArray &reply, qint64 time, qint64 steady);
 
 } // namespace rq7

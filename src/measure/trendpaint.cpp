@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace rq7 {
@@ -22,13 +23,14 @@ struct Axes {
     int width = 0; // of one scale
 };
 
-// The scales of the slots drawn: shown and seen, alternately left and right
-// of the plot, in slot order.
+// The scales of the slots drawn: shown and with a value in the store (a
+// sensor flagged absent gets no empty scale), alternately left and right of
+// the plot, in slot order.
 Axes axesOf(const TrendStore &s, const TrendView &v, const QFontMetrics &fm)
 {
     Axes a;
     for (int k = 0; k < kTrendSlots; ++k)
-        if (v.show[k] && s.seen(k))
+        if (v.show[k] && s.valued(k))
             a.order[a.count++] = k;
     int w = std::max(fm.horizontalAdvance(QStringLiteral("-8888.88")), fm.horizontalAdvance(QStringLiteral("P1max")));
     for (int i = 0; i < a.count; ++i)
@@ -144,6 +146,13 @@ void paintTrend(QPainter &p, const QRect &area, const TrendStore &s, const Trend
             for (const TrendSpan &sp : spans) {
                 lo = std::min(lo, double(sp.min));
                 hi = std::max(hi, double(sp.max));
+            }
+            // A steady reading gets a span around it, so its line runs
+            // across the middle and not along the plot's border.
+            if (hi <= lo) {
+                const double half = std::max(1.0, std::abs(lo) / 100);
+                lo -= half;
+                hi += half;
             }
         }
         const RoundTicks rt = roundTicks(lo, hi, std::max(3, plot.height() / (2 * fm.height()) + 1));

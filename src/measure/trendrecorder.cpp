@@ -19,7 +19,14 @@ namespace rq7 {
 
 namespace {
 
-QString isoOf(qint64 t) { return isoDateTime(QDateTime::fromMSecsSinceEpoch(t), true); }
+QString isoOf(qint64 t)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(t);
+    const int offset = local.offsetFromUtc() / 60; // minutes east of UTC
+    const int size = qAbs(offset);
+    return isoDateTime(local, true) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QStringLiteral("%1:%2").arg(size / 60, 2, 10, QLatin1Char('0')).arg(size % 60, 2, 10, QLatin1Char('0'));
+}
 
 // Enough digits to give the float the store keeps and the device's text back.
 QString numberField(double v) { return QString::number(v, 'g', 15); }
@@ -33,6 +40,7 @@ bool TrendRecorder::start(const QString &path, QString *error)
     m_error.clear();
     m_layout.clear();
     m_lines = 0;
+    m_whole = 0;
     m_header = false;
     m_file.setFileName(path);
     // Unbuffered: each line reaches the system when written.
@@ -76,6 +84,12 @@ void TrendRecorder::gap(qint64 from, qint64 to)
         write(QStringLiteral("# ") + Msg("TrendGap").arg(isoOf(from), isoOf(to)) + QStringLiteral("\r\n"));
 }
 
+void TrendRecorder::clockBack(qint64 from, qint64 to)
+{
+    if (recording())
+        write(QStringLiteral("# ") + Msg("TrendClockBack").arg(isoOf(from), isoOf(to)) + QStringLiteral("\r\n"));
+}
+
 void TrendRecorder::stop()
 {
     if (m_file.isOpen())
@@ -108,11 +122,17 @@ bool TrendRecorder::write(const QString &line)
     for (qint64 done = 0; done < bytes.size();) {
         const qint64 n = m_file.write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0) {
-            fail(Msg("TrendRecordFailed").arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+            const QString why = m_file.errorString();
+            // The part of the line that went in would read as a wrong value
+            // ("114." for 114.25): the file ends with its last whole line.
+            if (done > 0)
+                m_file.resize(m_whole);
+            fail(Msg("TrendRecordFailed").arg(QDir::toNativeSeparators(m_path), why));
             return false;
         }
         done += n;
     }
+    m_whole += bytes.size();
     // On the medium, not only in the system's cache: a power cut then loses
     // at most the line being written.
 #ifdef Q_OS_UNIX

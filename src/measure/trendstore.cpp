@@ -18,14 +18,17 @@ TrendStore::TrendStore(int capacity) : m_capacity(std::max(capacity, 1))
     m_time.reserve(std::size_t(m_capacity));
     m_value.reserve(std::size_t(m_capacity) * kTrendSlots);
     m_bits.reserve(std::size_t(m_capacity));
+    std::fill(std::begin(m_lastValued), std::end(m_lastValued), -1);
 }
 
 void TrendStore::add(const TrendFrame &f)
 {
-    if (m_count > 0 && f.time < lastTime())
-        clear();
-    bool stretch = m_count == 0 || m_breakNext || f.time - lastTime() > kTrendGapMs;
+    const qint64 lastSteady = m_count ? m_time[std::size_t(physical(m_count - 1))] : 0;
+    // A monotonic clock never goes back; should it, the frame keeps the order.
+    const qint64 steady = m_count ? std::max(f.steady, lastSteady) : f.steady;
+    bool stretch = m_count == 0 || m_breakNext || steady - lastSteady > kTrendGapMs;
     m_breakNext = false;
+    m_wallOffset = f.time - steady;
     std::uint16_t bits = stretch ? kStretch : 0;
     for (int k = 0; k < kTrendSlots; ++k) {
         if (f.present[k])
@@ -49,7 +52,7 @@ void TrendStore::add(const TrendFrame &f)
         m_head = (m_head + 1) % m_capacity;
         ++m_firstSeq;
     }
-    m_time[std::size_t(at)] = f.time;
+    m_time[std::size_t(at)] = steady;
     m_bits[std::size_t(at)] = bits;
     for (int k = 0; k < kTrendSlots; ++k)
         m_value[std::size_t(at) * kTrendSlots + k] = f.present[k] && f.has[k] ? float(f.value[k]) : 0.0f;
@@ -76,6 +79,8 @@ void TrendStore::add(const TrendFrame &f)
         m_layouts.erase(m_layouts.begin(), m_layouts.begin() + std::ptrdiff_t(drop));
     for (int k = 0; k < kTrendSlots; ++k)
         if (f.present[k]) {
+            if (f.has[k])
+                m_lastValued[k] = seq;
             m_seen[k] = true;
             m_name[k] = f.name[k];
             m_unit[k] = f.unit[k];
@@ -90,30 +95,37 @@ void TrendStore::clear()
     m_count = 0;
     m_firstSeq = 0;
     m_breakNext = false;
+    m_wallOffset = 0;
     m_time.clear();
     m_value.clear();
     m_bits.clear();
     m_layouts.clear();
     for (int k = 0; k < kTrendSlots; ++k) {
         m_seen[k] = false;
+        m_lastValued[k] = -1;
         m_name[k].clear();
         m_unit[k].clear();
     }
 }
 
-qint64 TrendStore::firstTime() const { return m_count ? m_time[std::size_t(m_head)] : 0; }
-qint64 TrendStore::lastTime() const { return m_count ? m_time[std::size_t(physical(m_count - 1))] : 0; }
+qint64 TrendStore::firstTime() const { return m_count ? m_time[std::size_t(m_head)] + m_wallOffset : 0; }
+qint64 TrendStore::lastTime() const { return m_count ? m_time[std::size_t(physical(m_count - 1))] + m_wallOffset : 0; }
 
 QString TrendStore::name(int slot) const { return slot >= 0 && slot < kTrendSlots ? m_name[slot] : QString(); }
 QString TrendStore::unit(int slot) const { return slot >= 0 && slot < kTrendSlots ? m_unit[slot] : QString(); }
 bool TrendStore::seen(int slot) const { return slot >= 0 && slot < kTrendSlots && m_seen[slot]; }
 
-int TrendStore::firstAtOrAfter(qint64 t) const
+bool TrendStore::valued(int slot) const
+{
+    return seen(slot) && m_lastValued[slot] >= m_firstSeq && m_lastValued[slot] >= validSince(slot);
+}
+
+int TrendStore::firstAtOrAfter(qint64 steady) const
 {
     int lo = 0, hi = m_count;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (m_time[std::size_t(physical(mid))] < t)
+        if (m_time[std::size_t(physical(mid))] < steady)
             lo = mid + 1;
         else
             hi = mid;
@@ -143,12 +155,13 @@ void TrendStore::thin(int slot, qint64 from, qint64 to, int columns, std::vector
     out->clear();
     if (slot < 0 || slot >= kTrendSlots || columns <= 0 || to <= from || m_count == 0)
         return;
+    from -= m_wallOffset;
+    to -= m_wallOffset;
     const std::uint16_t has = std::uint16_t(kHas << slot);
     const qint64 since = validSince(slot);
     int i = std::max(firstAtOrAfter(from), int(std::max<qint64>(0, since - m_firstSeq)));
     const double perMs = double(columns) / double(to - from);
     bool broken = true;   // nothing to join to yet
-    qint64 lastValued = 0;
     // The physical index walks on without a division per frame.
     std::size_t p = std::size_t(physical(i));
     const std::size_t cap = std::size_t(m_capacity);
@@ -157,13 +170,14 @@ void TrendStore::thin(int slot, qint64 from, qint64 to, int columns, std::vector
         if (t > to)
             break;
         const std::uint16_t bits = m_bits[p];
-        if (bits & kStretch)
+        // Over range or a sensor error: the curve must not bridge it.
+        if ((bits & kStretch) || !(bits & has))
             broken = true;
         if (!(bits & has))
             continue;
         const float v = m_value[p * kTrendSlots + std::size_t(slot)];
         const int column = std::min(columns - 1, int(double(t - from) * perMs));
-        const bool joined = !broken && t - lastValued <= kTrendGapMs;
+        const bool joined = !broken;
         if (joined && !out->empty() && out->back().column == column) {
             TrendSpan &s = out->back();
             s.min = std::min(s.min, v);
@@ -173,7 +187,6 @@ void TrendStore::thin(int slot, qint64 from, qint64 to, int columns, std::vector
             out->push_back(TrendSpan{column, v, v, v, v, joined});
         }
         broken = false;
-        lastValued = t;
     }
 }
 
@@ -185,11 +198,11 @@ std::optional<std::pair<double, double>> TrendStore::range(int slot, qint64 from
     const qint64 since = validSince(slot);
     bool any = false;
     float lo = 0, hi = 0;
-    int i = std::max(firstAtOrAfter(from), int(std::max<qint64>(0, since - m_firstSeq)));
+    int i = std::max(firstAtOrAfter(from - m_wallOffset), int(std::max<qint64>(0, since - m_firstSeq)));
     std::size_t p = std::size_t(physical(std::min(i, m_count - 1)));
     const std::size_t cap = std::size_t(m_capacity);
     for (; i < m_count; ++i, p = p + 1 == cap ? 0 : p + 1) {
-        if (m_time[p] > to)
+        if (m_time[p] + m_wallOffset > to)
             break;
         if (!(m_bits[p] & has))
             continue;
@@ -207,6 +220,7 @@ std::optional<TrendFrame> TrendStore::nearest(qint64 t, qint64 maxDistance) cons
 {
     if (m_count == 0)
         return std::nullopt;
+    t -= m_wallOffset;
     const int after = firstAtOrAfter(t);
     int best = -1;
     qint64 bestDistance = 0;
@@ -223,7 +237,8 @@ std::optional<TrendFrame> TrendStore::nearest(qint64 t, qint64 maxDistance) cons
     const std::size_t p = std::size_t(physical(best));
     const Layout &l = layoutOf(m_firstSeq + best);
     TrendFrame f;
-    f.time = m_time[p];
+    f.time = m_time[p] + m_wallOffset;
+    f.steady = m_time[p];
     for (int k = 0; k < kTrendSlots; ++k) {
         f.present[k] = m_bits[p] & (kPresent << k);
         f.has[k] = m_bits[p] & (kHas << k);

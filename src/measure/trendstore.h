@@ -3,6 +3,11 @@
 // time, a float per slot and a few bits (value there, slot present, start of
 // a stretch); names and units only where they change. Read back thinned to
 // one span per pixel column, so a day of frames draws as fast as a minute.
+//
+// The frames are kept in the order of their monotonic times. Every time
+// given to or returned by the store is a wall-clock time: a frame's
+// monotonic time plus the latest frame's wall offset, so a clock step moves
+// the whole past along with it instead of clearing or scrambling it.
 #include "measure/trendframe.h"
 
 #include <QString>
@@ -28,9 +33,8 @@ class TrendStore {
 public:
     explicit TrendStore(int capacity = kTrendCapacity);
 
-    // A frame further than kTrendGapMs after the last, or after breakHere(),
-    // starts a new stretch. A frame earlier than the last (the clock was set
-    // back) clears the store first: the times must rise.
+    // A frame further than kTrendGapMs after the last (by the monotonic
+    // clock), or after breakHere(), starts a new stretch.
     void add(const TrendFrame &f);
     void breakHere(); // the next frame is not joined to the last (port lost, pause)
     void clear();
@@ -43,10 +47,14 @@ public:
     QString name(int slot) const;
     QString unit(int slot) const;
     bool seen(int slot) const;
+    // The store holds a value of the slot in its latest unit (a sensor
+    // flagged absent all along has none).
+    bool valued(int slot) const;
 
     // The slot's values over [from, to] thinned to one span per pixel column
     // of `columns` (minimum and maximum kept). Only values in the slot's
-    // latest unit count. Appends to *out after clearing it.
+    // latest unit count. A frame without a value of the slot (OVER, a sensor
+    // error) breaks its curve. Appends to *out after clearing it.
     void thin(int slot, qint64 from, qint64 to, int columns, std::vector<TrendSpan> *out) const;
     // The value range of the slot over [from, to]; nothing when no value there.
     std::optional<std::pair<double, double>> range(int slot, qint64 from, qint64 to) const;
@@ -63,7 +71,7 @@ private:
         QString unit[kTrendSlots];
     };
     int physical(int i) const { return int((m_head + i) % m_capacity); }
-    int firstAtOrAfter(qint64 t) const; // index 0..size()
+    int firstAtOrAfter(qint64 steady) const; // index 0..size()
     qint64 validSince(int slot) const;  // the first frame seq of the slot's latest unit
     const Layout &layoutOf(qint64 seq) const;
 
@@ -72,11 +80,13 @@ private:
     int m_count = 0;
     qint64 m_firstSeq = 0; // sequence number of the oldest frame
     bool m_breakNext = false;
-    std::vector<qint64> m_time;
+    qint64 m_wallOffset = 0; // wall minus monotonic time of the latest frame
+    std::vector<qint64> m_time; // monotonic
     std::vector<float> m_value;      // kTrendSlots per frame
     std::vector<std::uint16_t> m_bits; // has bits 0..4, present bits 5..9, stretch start bit 10
     std::vector<Layout> m_layouts;   // by rising seq
     bool m_seen[kTrendSlots] = {};
+    qint64 m_lastValued[kTrendSlots]; // seq of the latest frame with a value, -1 for none
     QString m_name[kTrendSlots], m_unit[kTrendSlots];
 };
 

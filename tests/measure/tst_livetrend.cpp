@@ -21,8 +21,10 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -75,7 +77,40 @@ QList<QStringList> dataRows(const QList<QStringList> &rows)
     return out;
 }
 
-QString iso(qint64 t) { return isoDateTime(QDateTime::fromMSecsSinceEpoch(t), true); }
+// Local time with milliseconds and UTC offset, as Qt writes it (+00:00 for its "Z").
+QString iso(qint64 t)
+{
+    const int offset = QDateTime::fromMSecsSinceEpoch(t).offsetFromUtc();
+    QString text = QDateTime::fromMSecsSinceEpoch(t, Qt::OffsetFromUTC, offset).toString(Qt::ISODateWithMs);
+    if (text.endsWith('Z'))
+        text.replace(text.size() - 1, 1, QStringLiteral("+00:00"));
+    return text;
+}
+
+// Counts the style changes a widget goes through.
+class StyleChanges : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::StyleChange;
+        return false;
+    }
+};
+
+// Pixels of the widget's picture near a pure colour (a caption's glyphs).
+int pixelsOf(QWidget *w, const QColor &colour)
+{
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += qAbs(c.red() - colour.red()) < 60 && qAbs(c.green() - colour.green()) < 60
+                 && qAbs(c.blue() - colour.blue()) < 60;
+        }
+    return n;
+}
 
 } // namespace
 
@@ -119,6 +154,7 @@ private slots:
         QVERIFY(setUpWindowSet(kDevicePort));
         base = QDateTime(QDate(2026, 3, 1), QTime(10, 0)).toMSecsSinceEpoch() - clock->now();
         LiveTrendWindow::clock = [this] { return base + clock->now(); };
+        LiveTrendWindow::steadyClock = [this] { return clock->now(); };
         f1 = windows().Form1;
         feed = f1->trendFeed;
         QVERIFY(feed);
@@ -349,6 +385,66 @@ private slots:
         w->RecordClick();
     }
 
+    // The computer's clock set back an hour while recording: the curves
+    // keep the frames before the step, joined, and the recording says where
+    // its times run backwards.
+    void clockSetBackWhileRecording()
+    {
+        const QString file = path("clock.csv");
+        record(file);
+        w->show();
+        const auto restore = qScopeGuard([&] { base += 3600000; });
+        QList<qint64> times;
+        for (int i = 0; i < 3; ++i)
+            times << pollOnce("UAYNO 1" + QByteArray::number(i) + "\r\n");
+        base -= 3600000;
+        for (int i = 3; i < 6; ++i)
+            times << pollOnce("UAYNO 1" + QByteArray::number(i) + "\r\n");
+        QCOMPARE(feed->store().size(), 6);
+        std::vector<TrendSpan> spans;
+        const TrendView v = w->Plot->view();
+        feed->store().thin(0, v.from, v.to, int((v.to - v.from) / 10), &spans);
+        QCOMPARE(int(spans.size()), 6);
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(spans[i].first, float(10 + i));
+            QCOMPARE(spans[i].joined, i > 0);
+        }
+        const QList<QStringList> rows = csvRows(file);
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(rows[4], QStringList{"# " + Msg("TrendClockBack").arg(iso(times[3] + 3600000), iso(times[3]))});
+        QCOMPARE(dataRows(rows).size(), 6);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(dataRows(rows)[i], (QStringList{iso(times[i]), QString::number(10 + i)}));
+        w->RecordClick();
+        w->hide();
+    }
+
+    // The Measurement tab's button: red under the mouse, blue again when the
+    // mouse moves on over its panel, by the palette, so hover after hover
+    // never restyles it.
+    void liveTrendButtonHover()
+    {
+        QPushButton *b = f1->LiveTrendButton;
+        const QColor blue(0, 0, 255), red(255, 0, 0);
+        StyleChanges changes;
+        b->installEventFilter(&changes);
+        QEvent enter(QEvent::Enter);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        for (int i = 0; i < 200; ++i) {
+            QCoreApplication::sendEvent(b, &enter);
+            QCoreApplication::sendEvent(f1->Panel5, &move);
+        }
+        QCOMPARE(changes.count, 0);
+        QVERIFY(pixelsOf(b, blue) > 0);
+        QCOMPARE(pixelsOf(b, red), 0);
+        QCoreApplication::sendEvent(b, &enter);
+        QVERIFY(pixelsOf(b, red) > 0);
+        QCOMPARE(pixelsOf(b, blue), 0);
+        QCoreApplication::sendEvent(f1->Panel5, &move);
+        QVERIFY(pixelsOf(b, blue) > 0);
+        QCOMPARE(changes.count, 0);
+    }
+
     // Pause: the time axis stands and the picture stays while the store and
     // the recording go on; let go, the view catches up.
     void pauseFreezesTheView()
@@ -369,7 +465,7 @@ private slots:
         QCOMPARE(w->Plot->grab().toImage(), picture);
         QCOMPARE(feed->store().size(), 4);
         QCOMPARE(feed->recorder().lines(), 4);
-        QVERIFY(w->Status->text().contains(Msg("TrendRecording").arg(QDir::toNativeSeparators(path("paused.csv"))).arg(4)));
+        QVERIFY(w->Status->text().contains(Msg("TrendRecording").arg(QDir::toNativeSeparators(path("paused.csv")), "4")));
 
         w->Pause->setChecked(false);
         QCOMPARE(w->Plot->view().to, now());
@@ -391,6 +487,7 @@ private slots:
         QTest::newRow("a new file") << false << "new.csv" << QList<Answer>{} << true;
         QTest::newRow("overwrite: No") << true << "old.csv" << QList<Answer>{Answer::No} << false;
         QTest::newRow("overwrite: Yes") << true << "old.csv" << QList<Answer>{Answer::Yes} << true;
+        QTest::newRow("a name with %2") << false << "rec%2.csv" << QList<Answer>{} << true;
     }
     void recordAsksBeforeOverwriting()
     {
@@ -425,7 +522,7 @@ private slots:
         pollOnce("UAYNO 7\r\n");
         const QString status = w->Status->text();
         if (records) {
-            QVERIFY2(status.contains(Msg("TrendRecording").arg(QDir::toNativeSeparators(file)).arg(1)), qPrintable(status));
+            QVERIFY2(status.contains(Msg("TrendRecording").arg(QDir::toNativeSeparators(file), "1")), qPrintable(status));
             w->RecordClick(); // Stop recording
             QVERIFY(!feed->recorder().recording());
             QCOMPARE(w->Record->text(), Msg("TrendRecord"));

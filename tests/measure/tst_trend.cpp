@@ -15,12 +15,14 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <sys/resource.h>
 
 using namespace rq7;
@@ -47,6 +49,7 @@ TrendFrame frameAt(qint64 t, double p1, bool hasP1 = true, const QString &unit =
 {
     TrendFrame f;
     f.time = t;
+    f.steady = t;
     f.present[0] = f.present[1] = true;
     f.has[0] = hasP1;
     f.has[1] = true;
@@ -79,7 +82,29 @@ QList<QStringList> csvRows(const QString &path)
     return rows;
 }
 
-const QRegularExpression kIsoMs(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+const QRegularExpression kIsoMs(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
+
+// The local time of t in ISO 8601 with milliseconds and the UTC offset, as
+// Qt writes it (with +00:00 for its "Z").
+QString localIso(qint64 t)
+{
+    const int offset = QDateTime::fromMSecsSinceEpoch(t).offsetFromUtc();
+    QString iso = QDateTime::fromMSecsSinceEpoch(t, Qt::OffsetFromUTC, offset).toString(Qt::ISODateWithMs);
+    if (iso.endsWith('Z'))
+        iso.replace(iso.size() - 1, 1, QStringLiteral("+00:00"));
+    return iso;
+}
+
+// An image of the drawing and its plot rectangle.
+QImage painted(const TrendStore &s, const TrendView &v, QRect *plot)
+{
+    QImage image(900, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintTrend(p, image.rect(), s, v);
+    *plot = trendPlotRect(image.rect(), s, v, p.fontMetrics());
+    return image;
+}
 
 } // namespace
 
@@ -120,15 +145,26 @@ private slots:
         QTest::newRow("second block cut") << QByteArray("UEYNO 1.5YNP\r\n") << "P1 bar 1.5";
         QTest::newRow("no line end") << QByteArray("UEYNO 185.3") << "none";
         QTest::newRow("layout ignored") << QByteArray("UZYNO 1\r\n") << "none";
+        // Past what the store's float holds a number is garbage: no value.
+        QTest::newRow("39 digits") << QByteArray("UEYNO 100000000000000000000000000000000000000YNP 61.2\r\n")
+                                   << "P1 bar -|P2 bar 61.2";
+        QTest::newRow("-39 digits") << QByteArray("UEYNO -100000000000000000000000000000000000000YNP 1\r\n")
+                                    << "P1 bar -|P2 bar 1";
+        QTest::newRow("39 nines") << QByteArray("UEYNO 999999999999999999999999999999999999999YNP 1\r\n")
+                                  << "P1 bar -|P2 bar 1";
+        QTest::newRow("38 digits") << QByteArray("UEYNO 98765432109876543210987654321098765432YNP 1\r\n")
+                                   << "P1 bar 9.87654321098765e+37|P2 bar 1";
     }
     void frames()
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
-        const std::optional<TrendFrame> f = trendFrameOf(reply, kT0);
+        const std::optional<TrendFrame> f = trendFrameOf(reply, kT0, 7);
         QCOMPARE(described(f), expected);
-        if (f)
+        if (f) {
             QCOMPARE(f->time, kT0);
+            QCOMPARE(f->steady, qint64(7));
+        }
     }
 
     // The ring keeps the newest `capacity` frames, with the names and units
@@ -169,7 +205,9 @@ private slots:
         QTest::newRow("steady") << QList<int>{} << -1 << -1 << QList<int>{0};
         QTest::newRow("time hole") << QList<int>{} << -1 << 20 << QList<int>{0, 20};
         QTest::newRow("breakHere") << QList<int>{} << 15 << -1 << QList<int>{0, 15};
-        QTest::newRow("a short hole is bridged") << QList<int>{10, 11} << -1 << -1 << QList<int>{0};
+        // Over range or a sensor error for a frame or two: the curve breaks there.
+        QTest::newRow("one frame without a value") << QList<int>{10} << -1 << -1 << QList<int>{0, 11};
+        QTest::newRow("two frames without a value") << QList<int>{10, 11} << -1 << -1 << QList<int>{0, 12};
         QList<int> long_;
         for (int i = 5; i < 30; ++i)
             long_ << i;
@@ -237,6 +275,115 @@ private slots:
         QVERIFY(!s.nearest(kT0 + 9000, 1000));
     }
 
+    // The wall clock stepped between two frames (a time server, the user):
+    // every frame stays, in the order it came, joined to the one before;
+    // the past moves along with the clock.
+    void aClockStepKeepsTheStore_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("back 1 ms") << qint64(-1);
+        QTest::newRow("back 1 s") << qint64(-1000);
+        QTest::newRow("back 1 h") << qint64(-3600000);
+        QTest::newRow("forward 1 h") << qint64(3600000);
+    }
+    void aClockStepKeepsTheStore()
+    {
+        QFETCH(qint64, step);
+        TrendStore s(100);
+        for (int i = 0; i < 20; ++i) {
+            TrendFrame f = frameAt(kT0 + i * 300 + (i >= 10 ? step : 0), i);
+            f.steady = 5000 + i * 300;
+            s.add(f);
+        }
+        QCOMPARE(s.size(), 20);
+        const qint64 last = kT0 + 19 * 300 + step;
+        QCOMPARE(s.lastTime(), last);
+        QCOMPARE(s.firstTime(), last - 19 * 300);
+        std::vector<TrendSpan> spans;
+        s.thin(0, last - 19 * 300, last - 19 * 300 + 6000, 60, &spans);
+        QCOMPARE(int(spans.size()), 20);
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(spans[i].first, float(i));
+            QCOMPARE(spans[i].joined, i > 0);
+        }
+        QCOMPARE(described(s.nearest(last - 10 * 300, 0)), QString("P1 bar 9|P2 bar 10"));
+        QCOMPARE(s.range(0, last - 300, last), std::make_optional(std::make_pair(18.0, 19.0)));
+    }
+
+    // Recording while the clock is set back: where the times run backwards
+    // a comment says from when to when; a gap measured by the monotonic
+    // clock keeps its own comment; a small step that keeps the times rising
+    // needs none.
+    void aClockSetBackIsMarkedInTheRecording()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("clock.csv");
+        TrendFeed feed(nullptr, 100);
+        QString error;
+        QVERIFY(feed.recorder().start(path, &error));
+        const qint64 hour = 3600000;
+        feed.frame("UEYNO 1.0\r\n", kT0, 0);
+        feed.frame("UEYNO 1.1\r\n", kT0 + 300, 300);
+        feed.frame("UEYNO 1.2\r\n", kT0 - 400, 600);         // set back by 1 s
+        feed.frame("UEYNO 1.3\r\n", kT0 - 100, 900);
+        feed.frame("UEYNO 1.4\r\n", kT0, 1200);              // back by 200 ms: still rising
+        feed.frame("UEYNO 1.5\r\n", kT0 + 3300 - hour, 4500); // 3.3 s silent, set back by an hour
+        feed.recorder().stop();
+        const QList<QStringList> rows = csvRows(path);
+        QCOMPARE(rows.size(), 10);
+        auto data = [](qint64 t, const char *v) { return QStringList{localIso(t), v}; };
+        QCOMPARE(rows[1], data(kT0, "1"));
+        QCOMPARE(rows[2], data(kT0 + 300, "1.1"));
+        QCOMPARE(rows[3], QStringList{"# " + Msg("TrendClockBack").arg(localIso(kT0 + 600), localIso(kT0 - 400))});
+        QCOMPARE(rows[4], data(kT0 - 400, "1.2"));
+        QCOMPARE(rows[5], data(kT0 - 100, "1.3"));
+        QCOMPARE(rows[6], data(kT0, "1.4"));
+        QCOMPARE(rows[7], QStringList{"# " + Msg("TrendGap").arg(localIso(kT0), localIso(kT0 + 3300))});
+        QCOMPARE(rows[8], QStringList{"# " + Msg("TrendClockBack").arg(localIso(kT0 + 3300), localIso(kT0 + 3300 - hour))});
+        QCOMPARE(rows[9], data(kT0 + 3300 - hour, "1.5"));
+        QCOMPARE(feed.store().size(), 6);
+        std::vector<TrendSpan> spans;
+        feed.store().thin(0, feed.store().firstTime(), feed.store().lastTime() + 1, 50, &spans);
+        QList<bool> joined;
+        for (const TrendSpan &sp : spans)
+            joined << sp.joined;
+        QCOMPARE(joined, (QList<bool>{false, true, true, true, true, false}));
+    }
+
+    // The night summer time ends (03:00 CEST becomes 02:00 CET): the hour
+    // from 02:00 comes twice, told apart by the offset, and the times read
+    // back are the frames' own.
+    void summerTimeEndsInOrder()
+    {
+        const QByteArray oldTz = qgetenv("TZ");
+        const auto restore = qScopeGuard([&] {
+            if (oldTz.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", oldTz);
+            tzset();
+        });
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3"); // Berlin's rule, needing no time zone files
+        tzset();
+        const qint64 t0 = QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC).toMSecsSinceEpoch() + 600;
+        const QList<qint64> times{t0, t0 + 1800000, t0 + 3600000, t0 + 5400000};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("autumn.csv");
+        TrendRecorder r;
+        QString error;
+        QVERIFY(r.start(path, &error));
+        for (qint64 t : times)
+            QVERIFY(r.add(frameAt(t, 1)));
+        r.stop();
+        const QList<QStringList> rows = csvRows(path);
+        QCOMPARE(rows.size(), 5);
+        const QStringList written{rows[1][0], rows[2][0], rows[3][0], rows[4][0]};
+        QCOMPARE(written, (QStringList{"2026-10-25T02:30:00.600+02:00", "2026-10-25T02:00:00.600+01:00",
+                                       "2026-10-25T02:30:00.600+01:00", "2026-10-25T03:00:00.600+01:00"}));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(QDateTime::fromString(written[i], Qt::ISODateWithMs).toMSecsSinceEpoch(), times[i]);
+    }
+
     // Header, values with '.', empty fields, times with milliseconds, a new
     // header when a unit changes, the gap comment.
     void recordingReadsBack()
@@ -264,17 +411,18 @@ private slots:
         QCOMPARE(rows[4].mid(1), QStringList({"-1.5", "10"}));
         QCOMPARE(rows[5], QStringList({Msg("ExportDateTime"), "P1 [psi]", "P2 [psi]"}));
         QCOMPARE(rows[6].mid(1), QStringList({"2687", "10"}));
-        QCOMPARE(rows[1][0], QDateTime::fromMSecsSinceEpoch(kT0).toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+        QCOMPARE(rows[1][0], localIso(kT0));
         QStringList times{rows[1][0], rows[2][0], rows[4][0], rows[6][0]};
         for (const QString &t : times)
             QVERIFY2(kIsoMs.match(t).hasMatch(), qPrintable(t));
         QVERIFY(times[0] < times[1] && times[1] < times[2] && times[2] < times[3]);
-        QVERIFY(times[1].endsWith(QDateTime::fromMSecsSinceEpoch(kT0 + 301).toString(".zzz")));
+        QCOMPARE(times[1], localIso(kT0 + 301));
         QVERIFY(rq7test::fileBytes(path).endsWith("\r\n"));
     }
 
     // The disk fills: add() says so naming the file, the recording stops,
-    // the lines before stay whole in the file.
+    // the lines before stay whole in the file, and the line the disk took
+    // only part of is taken back out (its "114." would read as a value).
     void aFullDiskStopsTheRecording()
     {
         QTemporaryDir dir;
@@ -282,26 +430,69 @@ private slots:
         TrendRecorder r;
         QString error;
         QVERIFY(r.start(path, &error));
+        QVERIFY(r.add(frameAt(kT0, 100)));
+        const qint64 first = QFileInfo(path).size();
+        QVERIFY(r.add(frameAt(kT0 + 300, 101)));
+        const qint64 line = QFileInfo(path).size() - first;
         rlimit before{};
         getrlimit(RLIMIT_FSIZE, &before);
         auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = before;
-        small.rlim_cur = 2000;
+        small.rlim_cur = rlim_t(first + 10 * line + line / 2); // the limit falls inside a line
         setrlimit(RLIMIT_FSIZE, &small);
-        int added = 0;
+        int added = 2;
         while (added < 1000 && r.add(frameAt(kT0 + added * 300, 100 + added)))
             ++added;
         setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, oldHandler);
-        QVERIFY(added > 10 && added < 1000);
+        QCOMPARE(added, 11);
         QVERIFY(!r.recording());
         QCOMPARE(r.lines(), added);
         QCOMPARE(r.error(), Msg("TrendRecordFailed").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EFBIG))));
         QVERIFY(!r.add(frameAt(kT0 + 999999, 1)));
+        QCOMPARE(QFileInfo(path).size(), first + 10 * line);
+        QVERIFY(rq7test::fileBytes(path).endsWith("\r\n"));
         const QList<QStringList> rows = csvRows(path);
-        QVERIFY(rows.size() >= added + 1);
+        QCOMPARE(rows.size(), added + 1);
         for (int i = 0; i < added; ++i)
-            QCOMPARE(rows[i + 1].mid(1), QStringList({numberText(100 + i), "10"}));
+            QCOMPARE(rows[i + 1], QStringList({localIso(kT0 + i * 300), numberText(100 + i), "10"}));
+    }
+
+    // The program itself under a file size limit: a write past it fails
+    // with its error and the program goes on, where the signal the system
+    // sends would end it. Its first write is the copy of the shipped
+    // language file that --desktop makes, before any window.
+    void aFileSizeLimitDoesNotEndTheProgram()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", home.path());
+        env.remove("RQ7CFG_WORKDIR");
+        for (int n = 1; n < 100; ++n) // no port of this machine takes part
+            env.insert(QStringLiteral("RQ7CFG_COM%1").arg(n), "/nonexistent/rq7-test-port");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setChildProcessModifier([] {
+            rlimit small{};
+            getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &small);
+        });
+        program.start(QStringLiteral(RQ7CFG_BIN), {"--desktop"});
+        QVERIFY(program.waitForStarted());
+        const QString work = home.path() + "/rq7cfg-work";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(work + "/ini") || program.state() != QProcess::Running, 60000);
+        const bool running = program.state() == QProcess::Running;
+        const QString ended = QStringLiteral("ended: %1 %2 %3")
+                                  .arg(program.exitStatus() == QProcess::CrashExit ? "by a signal" : "with")
+                                  .arg(program.exitCode())
+                                  .arg(QString::fromLocal8Bit(program.readAllStandardError()));
+        program.kill();
+        program.waitForFinished();
+        QVERIFY2(running, qPrintable(ended));
+        // The copy that did not fit is not left cut.
+        QVERIFY(!QFileInfo::exists(work + "/Own2-rq7cfg.txt"));
     }
 
     void aRemovedFileStopsTheRecording_data()
@@ -319,17 +510,17 @@ private slots:
         QSignalSpy stopped(&feed, &TrendFeed::recordingStopped);
         QString error;
         QVERIFY(feed.recorder().start(path, &error));
-        feed.frame("UEYNO 1.0YNP 2.0\r\n", kT0);
+        feed.frame("UEYNO 1.0YNP 2.0\r\n", kT0, kT0);
         QVERIFY(QFile::remove(path));
         if (replaced)
             rq7test::putFile(path, "mine\r\n");
-        feed.frame("UEYNO 1.5YNP 2.5\r\n", kT0 + 300);
+        feed.frame("UEYNO 1.5YNP 2.5\r\n", kT0 + 300, kT0 + 300);
         QCOMPARE(stopped.size(), 1);
         QCOMPARE(stopped[0][0].toString(), Msg("TrendFileGone").arg(QDir::toNativeSeparators(path)));
         QVERIFY(!feed.recorder().recording());
         QCOMPARE(feed.recorder().lines(), 1);
         QCOMPARE(feed.store().size(), 2); // the curves go on
-        feed.frame("UEYNO 1.5YNP 2.5\r\n", kT0 + 600);
+        feed.frame("UEYNO 1.5YNP 2.5\r\n", kT0 + 600, kT0 + 600);
         QCOMPARE(stopped.size(), 1);
         if (replaced)
             QCOMPARE(rq7test::fileBytes(path), QByteArray("mine\r\n"));
@@ -366,12 +557,12 @@ private slots:
         QSignalSpy changed(&feed, &TrendFeed::changed);
         QString error;
         QVERIFY(feed.recorder().start(path, &error));
-        feed.frame("UEYNO 1.0\r\n", kT0);
-        feed.frame("garbage\r\n", kT0 + 100);
-        feed.frame("UEYNO 1.1\r\n", kT0 + 300);
-        feed.frame("UEYNO 1.2\r\n", kT0 + 3300);  // silent for 3 s
+        feed.frame("UEYNO 1.0\r\n", kT0, kT0);
+        feed.frame("garbage\r\n", kT0 + 100, kT0 + 100);
+        feed.frame("UEYNO 1.1\r\n", kT0 + 300, kT0 + 300);
+        feed.frame("UEYNO 1.2\r\n", kT0 + 3300, kT0 + 3300);  // silent for 3 s
         feed.portLost(kT0 + 3400);
-        feed.frame("UEYNO 1.3\r\n", kT0 + 3700);  // back soon after
+        feed.frame("UEYNO 1.3\r\n", kT0 + 3700, kT0 + 3700);  // back soon after
         QCOMPARE(changed.size(), 4);
         QCOMPARE(feed.store().size(), 4);
         QCOMPARE(feed.recorder().lines(), 4);
@@ -434,6 +625,7 @@ private slots:
         TrendView v;
         v.from = kT0;
         v.to = kT0 + 10000;
+        v.show[1] = false; // P2's steady line runs across the middle too
         QImage image(900, 500, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
@@ -446,6 +638,67 @@ private slots:
             for (int y = plot.top() + 1; y < plot.bottom(); ++y)
                 coloured += image.pixel(x + dx, y) == channelColour(0).rgb();
         QVERIFY2(coloured >= 5, qPrintable(QString::number(coloured)));
+    }
+
+    // A steady reading runs across the plot, not along its bottom border.
+    void aSteadyCurveIsDrawnInside_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("50") << 50.0;
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("-2687.5") << -2687.5;
+    }
+    void aSteadyCurveIsDrawnInside()
+    {
+        QFETCH(double, value);
+        TrendStore s(100);
+        for (int i = 0; i <= 10; ++i)
+            s.add(frameAt(kT0 + i * 1000, value));
+        TrendView v;
+        v.from = kT0;
+        v.to = kT0 + 10000;
+        v.show[1] = false; // P2's steady line runs across the middle too
+        QRect plot;
+        const QImage image = painted(s, v, &plot);
+        const int x = plot.left() + plot.width() / 2;
+        QList<int> rows;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            if (image.pixel(x, y) == channelColour(0).rgb())
+                rows << y;
+        QVERIFY2(!rows.isEmpty(), "no curve");
+        for (int y : rows)
+            QVERIFY2(y > plot.top() + plot.height() / 4 && y < plot.bottom() - plot.height() / 4, qPrintable(QString::number(y)));
+    }
+
+    // A sensor flagged absent all along gets no scale: the plot is as wide
+    // as without that channel, until a value of it comes; the scale goes
+    // again once the ring no longer holds one of its values.
+    void anAbsentSensorHasNoScale()
+    {
+        TrendStore with(3), without(3);
+        for (int i = 0; i < 3; ++i) {
+            with.add(*trendFrameOf("UEYNO 1.5YNP 2.0NNT 0.0\r\n", kT0 + i * 300, i * 300));
+            without.add(*trendFrameOf("UEYNO 1.5YNP 2.0\r\n", kT0 + i * 300, i * 300));
+        }
+        TrendView v;
+        v.from = kT0;
+        v.to = kT0 + 1000;
+        QRect plotWith, plotWithout;
+        painted(with, v, &plotWith);
+        painted(without, v, &plotWithout);
+        QVERIFY(with.seen(2));
+        QVERIFY(!with.valued(2));
+        QCOMPARE(plotWith, plotWithout);
+
+        with.add(*trendFrameOf("UEYNO 1.5YNP 2.0YNT 40.0\r\n", kT0 + 900, 900));
+        QVERIFY(with.valued(2));
+        painted(with, v, &plotWith);
+        QVERIFY(plotWith.width() < plotWithout.width());
+        for (int i = 0; i < 3; ++i)
+            with.add(*trendFrameOf("UEYNO 1.5YNP 2.0NNT 0.0\r\n", kT0 + 1200 + i * 300, 1200 + i * 300));
+        QVERIFY(!with.valued(2));
+        painted(with, v, &plotWith);
+        QCOMPARE(plotWith, plotWithout);
     }
 };
 
