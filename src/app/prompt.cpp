@@ -24,6 +24,7 @@ public:
 };
 
 Prompt *g_installed = nullptr;
+QObject *g_owner = nullptr;
 PromptFactory g_factory = nullptr;
 
 } // namespace
@@ -46,6 +47,10 @@ Prompt &prompt()
 
 void setPrompt(Prompt *p) { g_installed = p; }
 void setDefaultPromptFactory(PromptFactory f) { g_factory = f; }
+
+PromptOwner::PromptOwner(QObject *window) : m_before(g_owner) { g_owner = window; }
+PromptOwner::~PromptOwner() { g_owner = m_before; }
+QObject *promptOwner() { return g_owner; }
 
 FileRequest fileRequest(bool save, const QString &title, const QString &pipeFilter, const QString &defaultSuffix,
                         const QString &initialName)

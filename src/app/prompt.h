@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class QPrinter;
 
 namespace rq7 {
@@ -44,6 +45,22 @@ public:
 Prompt &prompt();
 // Installs p (not owned); nullptr restores the Qt dialogs.
 void setPrompt(Prompt *p);
+
+// The window that asks, for the span of one of its actions: its boxes and
+// dialogs come up over it, whatever window is active then (in a print run
+// the preview of the page just added, or none at all).
+class PromptOwner {
+public:
+    explicit PromptOwner(QObject *window);
+    ~PromptOwner();
+    PromptOwner(const PromptOwner &) = delete;
+    PromptOwner &operator=(const PromptOwner &) = delete;
+
+private:
+    QObject *m_before;
+};
+// The asking window, or nullptr when no action named one.
+QObject *promptOwner();
 
 // Factory for the Qt dialogs, set by the GUI library at start-up so that the
 // widget-free code can still reach it.

@@ -7,10 +7,13 @@
 #include <QPrinter>
 
 namespace rq7 {
-namespace {
 
 QWidget *dialogParent()
 {
+    // A hidden window (its action called from the main window's menu)
+    // would leave its box without a place on the screen.
+    if (auto *owner = qobject_cast<QWidget *>(promptOwner()); owner && owner->window()->isVisible())
+        return owner->window();
     if (QWidget *w = QApplication::activeWindow())
         return w;
     // The main window is the natural owner of a box when nothing is active.
@@ -20,8 +23,6 @@ QWidget *dialogParent()
             return w;
     return nullptr;
 }
-
-} // namespace
 
 Answer QtPrompt::message(const QString &text, const QString &caption, Icon icon, Buttons buttons)
 {

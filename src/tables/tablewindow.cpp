@@ -276,6 +276,7 @@ FileRequest TableWindow::fileRequest(bool save, const char *title, const char *f
 
 void TableWindow::saveTxt()
 {
+    PromptOwner owner(this);
     const QString path = prompt().chooseFile(fileRequest(true, m_design.saveTitle, m_design.saveFilter));
     if (path.isEmpty() || !compose())
         return;
@@ -292,6 +293,7 @@ void TableWindow::saveTxt()
 
 void TableWindow::openTxt()
 {
+    PromptOwner owner(this);
     const QString path = prompt().chooseFile(fileRequest(false, m_design.openTitle, m_design.openFilter));
     if (path.isEmpty())
         return;
@@ -315,6 +317,7 @@ void TableWindow::openTxt()
 
 void TableWindow::ExcelClick()
 {
+    PromptOwner owner(this);
     if (!compose())
         return;
     EnterWorkDir();
@@ -334,6 +337,7 @@ void TableWindow::ExcelClick()
 
 void TableWindow::copyTable()
 {
+    PromptOwner owner(this);
     if (!compose())
         return;
     // The bytes a save writes, each one character of the program's 8-bit set.
@@ -391,6 +395,9 @@ bool TableWindow::eventFilter(QObject *watched, QEvent *event)
 
 void TableWindow::printTable()
 {
+    // The page questions come up over this window, not over the preview
+    // or the main window, whichever is active between them.
+    PromptOwner owner(this);
     QPrinter printer(QPrinter::HighResolution);
     if (!prompt().setupPrinter(printer, windowTitle()))
         return;
@@ -401,6 +408,7 @@ void TableWindow::printTable()
 
 void TableWindow::previewTable()
 {
+    PromptOwner owner(this);
     PageOutput out;
     out.preview = previewHooks().show;
     rq7::printTable(printRules(), {m_cells, *m_rowCount, *m_colCount, Edit1->text()}, out, previewScale());
