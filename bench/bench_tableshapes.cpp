@@ -36,6 +36,8 @@ const Shape kShapes[] = {
     {"512 MB of random bytes", false},
     {"a table, then a hole to 4 GB (sparse file)", false},
     {"one line of 15999990 TABs, then a line \"1\"", false},
+    {"one line of 7999000 fields \"1\" (16 MB)", false},
+    {"one line of 7999000 fields \"1\" (16 MB, current data)", true},
 };
 
 QByteArray lines(int n, const QByteArray &line)
@@ -89,6 +91,8 @@ bool writeFile(const QString &path, int shape)
     }
     case 6: return out.write(tenValueLines(300000)) > 0 && out.resize(qint64(4) << 30);
     case 7: return out.write(QByteArray(15999990, '\t') + "\r\n1\r\n") > 0;
+    case 8:
+    case 9: return out.write(fields(7999000, "1")) > 0;
     }
     return false;
 }
@@ -135,6 +139,7 @@ int runShape(int shape, const QString &dirPath)
         rq7::windows().TABLE1Form->OpenTXTClick1();
     settle();
     const double open = t.nsecsElapsed() / 1e6;
+    const long opened = rq7bench::peakKiB();
 
     // The grid drawn at its last row and column, as a user scrolling there sees it.
     t.restart();
@@ -155,10 +160,10 @@ int runShape(int shape, const QString &dirPath)
     const QString outcome = saved.exists() ? QStringLiteral("written, %1 bytes").arg(saved.size())
                                            : QStringLiteral("refused: \"%1\"").arg(prompt.lastBox);
     std::printf("%s\n  file %.1f MB: %d rows x %d columns; open %.1f ms, grid at its corner %.1f ms (%dx%d), "
-                "save %.1f ms (%s)\n  peak memory %.1f MB (%.1f MB before the open)\n",
+                "save %.1f ms (%s)\n  peak memory %.1f MB (%.1f MB before the open, %.1f MB after it)\n",
                 kShapes[shape].name, QFileInfo(path).size() / 1e6, w->model()->rowCount(), w->model()->columnCount(),
                 open, shown, grid.width(), grid.height(), save, qPrintable(outcome), rq7bench::peakKiB() / 1024.0,
-                before / 1024.0);
+                before / 1024.0, opened / 1024.0);
     return 0;
 }
 
@@ -171,7 +176,11 @@ int main(int argc, char **argv)
         rq7::Rq7Application app(argc, argv);
         return runShape(atoi(argv[1]), QString::fromLocal8Bit(argv[2]));
     }
+    // One shape alone: bench_tableshapes SHAPE.
+    const int only = argc == 2 ? atoi(argv[1]) : -1;
     for (int shape = 0; shape < int(std::size(kShapes)); ++shape) {
+        if (only >= 0 && shape != only)
+            continue;
         QTemporaryDir dir;
         rq7bench::runChild(argv[0], {QString::number(shape), dir.path()}, dir.path());
     }

@@ -122,34 +122,58 @@ void CellStore::set(int column, int row, const char *text, int length)
     compactIfWasteful();
 }
 
-CellStore::RowMerge::RowMerge(CellStore &store, int row, bool emptyErases)
-    : m_store(store), m_row(row), m_emptyErases(emptyErases)
+namespace {
+
+// An own cell of a merged row that an empty field erased; gone at finish().
+constexpr std::uint32_t kErased = std::numeric_limits<std::uint32_t>::max();
+
+} // namespace
+
+CellStore::RowMerge::RowMerge(CellStore &store, int row, bool emptyErases, std::size_t fields)
+    : m_store(store), m_row(row), m_emptyErases(emptyErases), m_fields(fields)
 {
     Q_ASSERT(!store.m_merging && row >= 0);
     store.m_merging = true;
     store.m_scratch.clear();
+    if (row < int(store.m_rows.size()))
+        m_oldCount = store.m_rows[std::size_t(row)].size();
 }
 
 void CellStore::RowMerge::put(int column, const char *text, int length)
 {
     CellStore &s = m_store;
-    std::vector<Entry> *old = m_row < int(s.m_rows.size()) ? &s.m_rows[std::size_t(m_row)] : nullptr;
-    while (old && m_old < old->size() && int((*old)[m_old].column) < column)
-        s.m_scratch.push_back((*old)[m_old++]);
-    const bool held = old && m_old < old->size() && int((*old)[m_old].column) == column;
-    if (held) {
-        Entry e = (*old)[m_old++];
-        if (length > 0)
+    if (m_fields > 0)
+        --m_fields;
+    std::vector<Entry> *own = m_oldCount > 0 ? &s.m_rows[std::size_t(m_row)] : nullptr;
+    while (m_old < m_oldCount && int((*own)[m_old].column) < column)
+        ++m_old;
+    if (m_old < m_oldCount && int((*own)[m_old].column) == column) {
+        Entry &e = (*own)[m_old++];
+        if (length > 0) {
             s.overwrite(e, text, std::uint32_t(length));
-        else if (m_emptyErases) {
+        } else if (m_emptyErases) {
             s.dropped(e);
-            return;
+            e.column = kErased;
+            ++m_erased;
         }
-        s.m_scratch.push_back(e);
-    } else if (length > 0) {
-        s.m_scratch.push_back(Entry{std::uint32_t(column), s.append(text, std::uint32_t(length)), std::uint32_t(length)});
-        ++s.m_cells;
+        return;
     }
+    if (length <= 0)
+        return;
+    const Entry added{std::uint32_t(column), s.append(text, std::uint32_t(length)), std::uint32_t(length)};
+    ++s.m_cells;
+    if (m_old < m_oldCount) {
+        s.m_scratch.push_back(added); // before one of the row's own: placed at finish()
+        return;
+    }
+    std::vector<Entry> &r = s.rowFor(m_row);
+    if (r.size() == r.capacity() && m_fields > 0) {
+        // Room for the rest of the line at once, and a slot for the label
+        // the tables give column 0 after reading when the row has none.
+        const bool labelled = (r.empty() ? column : int(r.front().column)) == 0;
+        r.reserve(r.size() + 1 + m_fields + (labelled ? 0 : 1));
+    }
+    r.push_back(added);
 }
 
 void CellStore::RowMerge::finish()
@@ -160,20 +184,20 @@ void CellStore::RowMerge::finish()
     CellStore &s = m_store;
     std::vector<Entry> &scratch = s.m_scratch;
     if (m_row < int(s.m_rows.size())) {
-        const std::vector<Entry> &old = s.m_rows[std::size_t(m_row)];
-        scratch.insert(scratch.end(), old.begin() + std::ptrdiff_t(m_old), old.end());
-    }
-    if (!scratch.empty() || m_row < int(s.m_rows.size())) {
-        std::vector<Entry> &r = s.rowFor(m_row);
-        if (scratch.size() <= r.capacity()) {
-            r.assign(scratch.begin(), scratch.end());
-        } else {
-            // Exactly what the row holds, and a slot for the label the
-            // tables give column 0 after reading when the row has none.
-            std::vector<Entry> fresh;
-            fresh.reserve(scratch.size() + (scratch.front().column != 0 ? 1 : 0));
-            fresh.assign(scratch.begin(), scratch.end());
-            r.swap(fresh);
+        std::vector<Entry> &r = s.m_rows[std::size_t(m_row)];
+        if (m_erased > 0)
+            r.erase(std::remove_if(r.begin(), r.end(), [](const Entry &e) { return e.column == kErased; }), r.end());
+        if (!scratch.empty()) {
+            // Merged from the back, in place: each cell moves once.
+            std::size_t i = r.size(), j = scratch.size();
+            r.resize(r.size() + scratch.size());
+            std::size_t k = r.size();
+            while (j > 0) {
+                if (i > 0 && r[i - 1].column > scratch[j - 1].column)
+                    r[--k] = r[--i];
+                else
+                    r[--k] = scratch[--j];
+            }
         }
         if (r.empty())
             std::vector<Entry>().swap(r);

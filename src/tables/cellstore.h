@@ -40,11 +40,15 @@ public:
     }
 
     // One line's fields at once, in rising column order, merged into the
-    // row in one pass however many cells it already holds. Held in a
-    // scratch row until finish() (or the end of the merge).
+    // row in one pass however many cells it already holds. Cells the row
+    // holds are changed where they stand and cells past its last one are
+    // added at its end, so a long line is held once, never twice: only
+    // cells that fall between the row's own wait aside until finish() (or
+    // the end of the merge). `fields` is how many put() calls may come at
+    // most (0: unknown), so the row grows once to its size.
     class RowMerge {
     public:
-        RowMerge(CellStore &store, int row, bool emptyErases);
+        RowMerge(CellStore &store, int row, bool emptyErases, std::size_t fields = 0);
         ~RowMerge() { finish(); }
         RowMerge(const RowMerge &) = delete;
         RowMerge &operator=(const RowMerge &) = delete;
@@ -56,7 +60,10 @@ public:
         int m_row;
         bool m_emptyErases;
         bool m_done = false;
-        std::size_t m_old = 0; // the next of the row's cells not yet passed
+        std::size_t m_fields;      // put() calls still to come at most, 0 unknown
+        std::size_t m_old = 0;     // the next of the row's own cells not yet passed
+        std::size_t m_oldCount = 0; // the row's own cells; added ones follow them
+        std::size_t m_erased = 0;  // own cells an empty field erased, marked
     };
 
     std::size_t cellCount() const { return m_cells; }
@@ -82,7 +89,7 @@ private:
     std::vector<char> m_arena;
     std::size_t m_garbage = 0; // arena bytes no cell uses any more
     std::size_t m_cells = 0;
-    std::vector<Entry> m_scratch; // the row a merge builds
+    std::vector<Entry> m_scratch; // a merge's cells that fall between the row's own
     bool m_merging = false;
 };
 

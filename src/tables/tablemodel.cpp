@@ -1,6 +1,7 @@
 #include "tables/tablemodel.h"
 
 #include <QColor>
+#include <algorithm>
 
 namespace rq7 {
 
@@ -11,7 +12,10 @@ TableModel::TableModel(const CellStore &cells, const int &rowCount, const int &c
 
 int TableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
 
-int TableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_cols; }
+int TableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : std::min(m_cols, kGridColumnsMax);
+}
 
 QVariant TableModel::data(const QModelIndex &index, int role) const
 {
@@ -38,8 +42,9 @@ void TableModel::reload()
 
 void TableModel::cellsChanged()
 {
-    if (m_rows > 0 && m_cols > 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole});
+    const int columns = columnCount();
+    if (m_rows > 0 && columns > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columns - 1), {Qt::DisplayRole});
 }
 
 } // namespace rq7

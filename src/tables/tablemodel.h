@@ -8,6 +8,12 @@
 
 namespace rq7 {
 
+// Columns the grid offers at most. The grid keeps some bytes for every
+// column it has, so a line of millions of fields would cost it more than
+// the table; past this the columns (a pixel wide by then) stay in the
+// table, saved, printed and exported, but not in the grid.
+inline constexpr int kGridColumnsMax = 65536;
+
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -15,6 +21,7 @@ public:
     TableModel(const CellStore &cells, const int &rowCount, const int &colCount, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The table's columns, at most kGridColumnsMax.
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace rq7 {
@@ -19,7 +20,8 @@ public:
     // Room for what the rest of the image can take: a byte gives at least
     // one character of it.
     qsizetype room() const { return m_limit - m_out.size(); }
-    void add(const char *s, qsizetype n)
+    // Returns the bytes taken; the rest did not fit.
+    qsizetype add(const char *s, qsizetype n)
     {
         qsizetype i = 0;
         while (i < n && !full()) {
@@ -40,6 +42,10 @@ public:
             m_afterCr = s[i++] == '\r';
             m_out.append("\r\n", 2);
         }
+        // The LF of a CR LF the image ended with is no more text.
+        if (i < n && m_afterCr && s[i] == '\n')
+            ++i;
+        return i;
     }
 
 private:
@@ -58,8 +64,9 @@ QByteArray normalizedLineBreaks(const QByteArray &file, qsizetype limit)
     return out;
 }
 
-bool readTextImage(QIODevice &file, qsizetype limit, QByteArray *image, QString *error)
+bool readTextImage(QIODevice &file, qsizetype limit, QByteArray *image, QString *error, bool *more)
 {
+    bool unread = false; // bytes read that the image had no room for
     QByteArray out;
     const qint64 left = file.isSequential() ? 0 : std::max<qint64>(0, file.size() - file.pos());
     out.reserve(std::min<qint64>(limit, left) + 1);
@@ -73,7 +80,13 @@ bool readTextImage(QIODevice &file, qsizetype limit, QByteArray *image, QString 
         }
         if (got == 0)
             break;
-        breaks.add(piece.constData(), got);
+        unread = breaks.add(piece.constData(), got) < got;
+    }
+    if (more) {
+        // Whether the file goes on past what the image took.
+        char next[2];
+        const qint64 got = breaks.full() ? file.read(next, 2) : 0;
+        *more = unread || (got > 0 && !(got == 1 && next[0] == '\n' && out.endsWith("\r\n")));
     }
     *image = std::move(out);
     return true;
@@ -103,12 +116,18 @@ TextReadResult readTableText(CellStore &cells, int &colCount, const QByteArray &
     // A line's fields go into its row together; a field already stored stays
     // so when reading stops in the middle of a line.
     std::optional<CellStore::RowMerge> line;
+    // The fields from here to the line's end: a long line's row grows once.
+    auto fieldsLeft = [&](const char *from) {
+        const char *end = s + n;
+        const void *cr = std::memchr(from, '\r', std::size_t(end - from));
+        return std::size_t(std::count(from, cr ? static_cast<const char *>(cr) : end, '\t')) + 1;
+    };
     auto store = [&](int k, const char *field, int length) {
         if (rules.widens && k >= colCount - 1)
             colCount = k + 2;
         if (length > 0 || rules.emptyOverwrites) {
             if (!line)
-                line.emplace(cells, r, rules.emptyOverwrites);
+                line.emplace(cells, r, rules.emptyOverwrites, fieldsLeft(field));
             line->put(k + 1, field, length);
         }
     };
@@ -137,8 +156,12 @@ TextReadResult readTableText(CellStore &cells, int &colCount, const QByteArray &
             while (p < n && (s[p] == '\r' || s[p] == '\n'))
                 ++p;
             k = 0;
-            if (++r > rules.lastRowIndex)
+            if (++r > rules.lastRowIndex) {
+                // Said to the user when another whole line follows.
+                const void *cr = p < n ? std::memchr(s + p, '\r', std::size_t(n - p)) : nullptr;
+                result.rowsCut = cr && static_cast<const char *>(cr) + 1 < s + n;
                 break;
+            }
         } else {
             store(k, field, length);
             ++k;

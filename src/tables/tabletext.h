@@ -26,6 +26,7 @@ struct TextReadRules {
 struct TextReadResult {
     bool read = false; // false: the image was empty, nothing changed
     int rows = 0;      // rows read
+    bool rowsCut = false; // stopped at the last row while whole lines followed
     QByteArray title;
 };
 
@@ -36,8 +37,9 @@ QByteArray normalizedLineBreaks(const QByteArray &file, qsizetype limit = std::n
 
 // The same from an open file, read in pieces: no more of the file is read
 // than gives `limit` characters of image, however long the file. False,
-// with the device's error, when a read fails.
-bool readTextImage(QIODevice &file, qsizetype limit, QByteArray *image, QString *error);
+// with the device's error, when a read fails. more (optional) tells whether
+// the file went on past what the image took.
+bool readTextImage(QIODevice &file, qsizetype limit, QByteArray *image, QString *error, bool *more = nullptr);
 
 // Reads the image into the cells from row 0, column 1 on. colCount grows
 // when the rules let lines widen the table.

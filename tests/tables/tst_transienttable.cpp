@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 #include <vector>
 
 using namespace rq7;
@@ -271,23 +272,121 @@ private slots:
         QCOMPARE(row(fromFile, fromFile.RowCount - 1), row(whole, whole.RowCount - 1));
     }
 
+    // A line merged into a row that holds cells already: the cells it
+    // names change where they stand, new ones go between and after the
+    // row's own, empty fields erase only where the table says so, and the
+    // rows around stay as they were; with the line's length known or not.
+    void aLineMergedOverARowsCells_data()
+    {
+        QTest::addColumn<QList<int>>("own"); // columns the row holds first
+        QTest::addColumn<QByteArray>("line"); // fields from column 1 on
+        QTest::addColumn<bool>("emptyErases");
+        QTest::addColumn<bool>("lengthKnown");
+        QByteArray gaps; // every third field empty
+        for (int k = 1; k <= 60; ++k)
+            gaps += (k % 3 ? "v" + QByteArray::number(k) : QByteArray()) + (k < 60 ? "\t" : "");
+        const QList<int> header{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        const QList<int> scattered{0, 3, 7, 9, 50, 1000};
+        QTest::newRow("a row not there yet") << QList<int>{} << gaps << false << true;
+        QTest::newRow("over the header row") << header << gaps << false << true;
+        QTest::newRow("over the header row, length unknown") << header << gaps << false << false;
+        QTest::newRow("between and after scattered cells") << scattered << gaps << false << true;
+        QTest::newRow("between scattered cells, empties erasing") << scattered << gaps << true << true;
+        QTest::newRow("between scattered cells, empties erasing, length unknown")
+            << scattered << gaps << true << false;
+        QTest::newRow("every cell held, read again") << QList<int>{1, 2, 3, 4} << QByteArray("a\tb\tc\td") << true
+                                                     << true;
+        QTest::newRow("only empty fields, erasing") << QList<int>{0, 1, 2, 5} << QByteArray("\t\t\t\t\t") << true
+                                                    << true;
+        QTest::newRow("longer texts over short ones") << QList<int>{2, 4} << QByteArray("aaaa\tbbbbbbbb\tcc\tdddddd")
+                                                      << false << true;
+    }
+    void aLineMergedOverARowsCells()
+    {
+        QFETCH(QList<int>, own);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, emptyErases);
+        QFETCH(bool, lengthKnown);
+        CellStore store;
+        std::map<int, QByteArray> expected;
+        for (int c : own) {
+            store.set(c, 1, "o" + QByteArray::number(c));
+            expected[c] = "o" + QByteArray::number(c);
+        }
+        store.set(3, 0, QByteArray("above"));
+        store.set(3, 2, QByteArray("below"));
+        const QList<QByteArray> fields = line.split('\t');
+        {
+            CellStore::RowMerge merge(store, 1, emptyErases, lengthKnown ? std::size_t(fields.size()) : 0);
+            for (int k = 0; k < fields.size(); ++k) {
+                merge.put(k + 1, fields[k].constData(), int(fields[k].size()));
+                if (!fields[k].isEmpty())
+                    expected[k + 1] = fields[k];
+                else if (emptyErases)
+                    expected.erase(k + 1);
+            }
+        }
+        QList<QByteArray> got, want;
+        store.forEachIn(1, 0, 1 << 30, [&](int c, const char *text, int length) {
+            got << QByteArray::number(c) + '=' + QByteArray(text, length);
+        });
+        for (const auto &[c, text] : expected)
+            want << QByteArray::number(c) + '=' + text;
+        QCOMPARE(got, want);
+        QCOMPARE(store.cellCount(), expected.size() + 2);
+        QCOMPARE(store.cell(3, 0), QByteArray("above"));
+        QCOMPARE(store.cell(3, 2), QByteArray("below"));
+        QCOMPARE(store.length(3, 1), int(expected.count(3) ? expected[3].size() : 0));
+    }
+
+    // A line of 7999000 fields (16 MB), as long as the reader takes: every
+    // field in its own column, the table as wide as the line.
+    void aSixteenMegabyteLine()
+    {
+        const int n = 7999000;
+        QByteArray f = fieldLine(n, "1");
+        f[2 * 10] = '5';           // column 11, past the headers
+        f[2 * 4000000] = '6';      // column 4000001
+        f[2 * (n - 1)] = '9';      // the last
+        TransientTable t = created();
+        open(t, f);
+        f.clear();
+        QCOMPARE(t.ColCount, n + 1);
+        QCOMPARE(t.RowCount, kTransientHeadRows);
+        QCOMPARE(t.cells.cell(11, 0), QByteArray("5"));
+        QCOMPARE(t.cells.cell(12, 0), QByteArray("1"));
+        QCOMPARE(t.cells.cell(4000001, 0), QByteArray("6"));
+        QCOMPARE(t.cells.cell(n - 1, 0), QByteArray("1"));
+        QCOMPARE(t.cells.cell(n, 0), QByteArray("9"));
+        QCOMPARE(t.cells.cell(n + 1, 0), QByteArray());
+        QCOMPARE(t.cells.cell(10, 0), QByteArray("+9"));
+        QCOMPARE(t.cells.cellCount(), std::size_t(n) + 4); // row 0 from column 0, three row captions
+    }
+
     void lineBreaksReadInPieces_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("more"); // the file goes on past the image
         const QByteArray run(65535, 'x'); // the file is read 64 KiB at a time
-        QTest::newRow("CR LF across two pieces") << run + "\r\n1\t\r\n2\t\r\n" << 100000;
-        QTest::newRow("lone CR and LF") << QByteArray("a\t\rb\t\nc\t\n\rd\t\r") << 100;
-        QTest::newRow("cut inside a CR LF") << QByteArray("1\t\r\n2\t\r\n") << 3;
-        QTest::newRow("cut just before a line's end") << QByteArray("12\t\r\n34\r\n56\t\r\n") << 7;
-        QTest::newRow("cut after a lone CR") << QByteArray("1\t\r2\t\r") << 3;
-        QTest::newRow("cut in a field") << QByteArray("1\t\r\n22222\t\r\n") << 7;
+        QTest::newRow("CR LF across two pieces") << run + "\r\n1\t\r\n2\t\r\n" << 100000 << false;
+        QTest::newRow("lone CR and LF") << QByteArray("a\t\rb\t\nc\t\n\rd\t\r") << 100 << false;
+        QTest::newRow("cut inside a CR LF") << QByteArray("1\t\r\n2\t\r\n") << 3 << true;
+        QTest::newRow("cut just before a line's end") << QByteArray("12\t\r\n34\r\n56\t\r\n") << 7 << true;
+        QTest::newRow("cut after a lone CR") << QByteArray("1\t\r2\t\r") << 3 << true;
+        QTest::newRow("cut in a field") << QByteArray("1\t\r\n22222\t\r\n") << 7 << true;
+        QTest::newRow("a CR LF that ends the file at the limit") << QByteArray("1\t\r\n") << 3 << false;
+        QTest::newRow("a lone LF that ends the file at the limit") << QByteArray("1\t\n") << 3 << false;
+        QTest::newRow("exactly the limit") << QByteArray("1\t\r\n") << 4 << false;
+        QTest::newRow("one byte past the limit") << QByteArray("1\t\r\nx") << 4 << true;
+        QTest::newRow("a piece's worth past the limit") << run + run + "\r\n" << 65536 << true;
     }
     void lineBreaksReadInPieces()
     {
         // From a file in pieces as from memory: the same image and table.
         QFETCH(QByteArray, file);
         QFETCH(int, limit);
+        QFETCH(bool, more);
         QTemporaryDir dir;
         QFile f(dir.filePath("t.tx1"));
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -295,7 +394,9 @@ private slots:
         QVERIFY(f.seek(0));
         QByteArray image;
         QString error;
-        QVERIFY(readTextImage(f, limit, &image, &error));
+        bool left = !more;
+        QVERIFY(readTextImage(f, limit, &image, &error, &left));
+        QCOMPARE(left, more);
         QCOMPARE(image, normalizedLineBreaks(file, limit));
         const QByteArray whole = normalizedLineBreaks(file);
         QVERIFY(whole.startsWith(image));
