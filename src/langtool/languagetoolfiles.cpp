@@ -7,6 +7,7 @@
 #include "app/helpers.h"
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
+#include "app/userfile.h"
 #include "langtool/languagetable.h"
 #include "tables/tabletext.h" // normalizedLineBreaks
 
@@ -57,9 +58,14 @@ void TForm2::Read1Click()
     if (path.isEmpty())
         return;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        prompt().message(QDir::toNativeSeparators(path) + '\n' + f.errorString(), windowTitle(), Icon::Critical,
-                         Buttons::Ok);
+    QString why;
+    switch (openUserFile(f, &why)) {
+    case UserFileOpen::Opened: break;
+    case UserFileOpen::NotRegular:
+        prompt().message(notRegularText(path), windowTitle(), Icon::Warning, Buttons::Ok);
+        return;
+    case UserFileOpen::Failed:
+        prompt().message(QDir::toNativeSeparators(path) + '\n' + why, windowTitle(), Icon::Critical, Buttons::Ok);
         return;
     }
     const QByteArray text = f.readAll();

@@ -1,6 +1,7 @@
 #include "menusetup/menuparams.h"
 
 #include "app/helpers.h"
+#include "app/userfile.h"
 
 #include <QFile>
 #include <cstdio>
@@ -82,7 +83,8 @@ void SetFileReader::apply(MenuArray &p) const
 bool readSetFile(const QString &path, MenuArray &p)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QString error;
+    if (openUserFile(f, &error) != UserFileOpen::Opened)
         return false;
     SetFileReader reader;
     char chunk[4096];

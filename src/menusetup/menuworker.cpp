@@ -3,6 +3,7 @@
 #include "app/plainwindow.h"
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
+#include "app/userfile.h"
 #include "app/messages.h"
 #include "link/comlink.h"
 #include "link/interfacemode.h"
@@ -134,6 +135,10 @@ void TMENUForm::ReadfileClick()
     const QString path = chooseSetFile(false, Msg("Msg20"));
     if (path.isEmpty())
         return;
+    if (isNotRegularFile(path)) {
+        prompt().message(notRegularText(path), Msg("Msg20"), Icon::Warning, Buttons::Ok);
+        return;
+    }
     if (!readSetFile(path, MenuParams()))
         return;
     ParamsToControls(page());

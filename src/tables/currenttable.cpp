@@ -49,6 +49,7 @@ bool ParseCurrentText(CurrentTable &t, const QByteArray &image, int typeCode, in
     if (!read.read)
         return false;
     t.title = read.title;
+    t.rowsCut = read.rowsCut;
     t.RowCount = read.rows > 0 ? read.rows : 1;
     t.linesLabel = QByteArray::number(t.RowCount - 1) + ' ' + c.lines;
     LabelCurrentRows(t, c);

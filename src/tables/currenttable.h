@@ -26,6 +26,7 @@ struct CurrentTable {
     int ColCount = kCurrentColumns; // never changes
     QByteArray title;
     QByteArray linesLabel;
+    bool rowsCut = false; // the last read stopped at the last row, lines left
 };
 
 // The table at creation: one row of headers.

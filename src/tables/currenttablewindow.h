@@ -43,6 +43,7 @@ protected:
     QByteArray linesLabel() const override { return m_table.linesLabel; }
     int openTypeCode() const override { return 29; }
     qsizetype imageLimit() const override { return kCurrentImageMax; }
+    bool rowsCut() const override { return m_table.rowsCut; }
     const TablePrintRules &printRules() const override { return currentPrintRules(); }
     int headRows() const override { return 1; }
     ExportSource exportSource() const override;

@@ -5,6 +5,7 @@
 #include "app/plainwindow.h"
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
+#include "app/userfile.h"
 #include "app/windowpos.h"
 #include "app/workdir.h"
 #include "app/printing.h"
@@ -298,21 +299,33 @@ void TableWindow::openTxt()
     if (path.isEmpty())
         return;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        showFileError(path, f.errorString());
+    QString error;
+    switch (openUserFile(f, &error)) {
+    case UserFileOpen::Opened: break;
+    case UserFileOpen::NotRegular:
+        prompt().message(notRegularText(path), windowTitle(), Icon::Warning, Buttons::Ok);
         return;
+    case UserFileOpen::Failed: showFileError(path, error); return;
     }
     // No more of the file than the reader takes: a file of any size opens
     // in the time and memory of its first part.
     QByteArray image;
-    QString error;
-    if (!readTextImage(f, imageLimit(), &image, &error)) {
+    bool more = false;
+    if (!readTextImage(f, imageLimit(), &image, &error, &more)) {
         showFileError(path, error);
         return;
     }
     f.close();
     m_image = std::move(image);
     parseImage(openTypeCode(), headRows());
+    // A table shorter than its file is said, never left to be found.
+    const QString lines = QString::number(std::max(0, rowCount() - headRows()));
+    const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (rowsCut())
+        prompt().message(Msg("OpenRowsCut").arg(lines, name), windowTitle(), Icon::Warning, Buttons::Ok);
+    else if (more)
+        prompt().message(Msg("OpenTextCut").arg(lines, name, QString::number(imageLimit())), windowTitle(),
+                         Icon::Warning, Buttons::Ok);
 }
 
 void TableWindow::ExcelClick()

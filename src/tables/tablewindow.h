@@ -142,6 +142,8 @@ protected:
     virtual int openTypeCode() const = 0;
     // Characters of the text image the table's reader takes.
     virtual qsizetype imageLimit() const = 0;
+    // Whether the last read stopped at the table's last row with lines left.
+    virtual bool rowsCut() const = 0;
     virtual int headRows() const = 0;
     virtual const TablePrintRules &printRules() const = 0;
     // The table as the export's writer reads it.

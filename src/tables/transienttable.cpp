@@ -41,6 +41,7 @@ bool ParseTransientText(TransientTable &t, const QByteArray &image, int typeCode
     if (!read.read)
         return false;
     t.title = read.title;
+    t.rowsCut = read.rowsCut;
     const int r = read.rows;
     t.RowCount = r > 0 ? r : kTransientHeadRows;
     t.linesLabel = t.RowCount <= 3 ? QByteArray()

@@ -39,6 +39,7 @@ struct TransientTable {
     int ColCount = kTransientColumns;
     QByteArray title;
     QByteArray linesLabel; // the window's Lines label
+    bool rowsCut = false;  // the last read stopped at the last row, lines left
     int fixedRows() const { return RowCount > 1 ? 1 : 0; }
 };
 

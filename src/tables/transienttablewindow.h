@@ -36,6 +36,7 @@ protected:
     QByteArray linesLabel() const override { return m_table.linesLabel; }
     int openTypeCode() const override { return 39; }
     qsizetype imageLimit() const override { return kTransientImageMax; }
+    bool rowsCut() const override { return m_table.rowsCut; }
     const TablePrintRules &printRules() const override { return transientPrintRules(); }
     int headRows() const override { return kTransientHeadRows; }
     ExportSource exportSource() const override { return transientExportSource(m_table); }
