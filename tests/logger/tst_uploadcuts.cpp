@@ -88,6 +88,17 @@ class TstUploadCuts : public QObject, UploadFixture {
         return done;
     }
 
+    bool unplugged = false;
+    bool plugIn()
+    {
+        unplugged = false;
+        if (!sim->start())
+            return false;
+        mapPorts(4, sim.get());
+        attachLink(*sim);
+        return true;
+    }
+
     // The Measurement tab with its poll ticked by hand, the device's replies
     // in by each tick: true when a frame reached the displays within ticks
     // (300 ms each).
@@ -121,6 +132,8 @@ private slots:
     void cleanup()
     {
         f1->Tabs->setCurrentIndex(2);
+        if (unplugged) // a test that failed before it plugged the device in again
+            plugIn();
         QCOMPARE(prompt->unexpected, 0);
         QVERIFY(!sim->interfaceMode());
     }
@@ -179,6 +192,7 @@ private slots:
         if (mode == Mode::Unplugged) {
             settleLink(*sim); // the bytes it sent before it went
             sim->stop();
+            unplugged = true;
         }
         run();
         QVERIFY(!memo->Timer1->isActive());
@@ -214,30 +228,31 @@ private slots:
             sim->setSilent(false);
             sim->writeRaw(cut.mid(keep));
         } else {
-            QVERIFY(sim->start());
-            mapPorts(4, sim.get());
-            attachLink(*sim);
+            QVERIFY(plugIn());
         }
         QVERIFY(readingsWithin(10));
         QVERIFY(!sim->interfaceMode());
     }
 
     // The case as a user meets it, on the real timers: the device holds its
-    // reply inside block 2 and the box comes; let go, it flushes the rest of
-    // the block and more (about 8 KB), and the Measurement tab shows readings
+    // reply in block 2 and the box comes; let go, it flushes the rest of the
+    // block and more (about 8 KB), and the Measurement tab shows readings
     // within a few seconds.
     void readingsComeBackAfterAHeldBlock_data()
     {
-        QTest::addColumn<bool>("endLost"); // silent from the cut on, so it never got the 'E'
-        QTest::newRow("held: the end lost") << true;
-        QTest::newRow("the end answered, the block's rest comes late") << false;
+        QTest::addColumn<double>("sent");  // share of block 2 sent before the hold
+        QTest::addColumn<bool>("endLost"); // silent from the hold on, so it never got the 'E'
+        QTest::newRow("held inside block 2, the end lost") << 0.4 << true;
+        QTest::newRow("held at block 2's start, the end lost") << 0.0 << true;
+        QTest::newRow("block 2 late, the end answered") << 0.0 << false;
     }
     void readingsComeBackAfterAHeldBlock()
     {
+        QFETCH(double, sent);
         QFETCH(bool, endLost);
         clock.reset(); // the real clock from here
         const QList<QByteArray> blocks = blocksFor(2);
-        const int keep = int(blocks[1].size() * 0.4);
+        const int keep = int(blocks[1].size() * sent);
         cutBlock(1, blocks[1].left(keep), endLost);
         prompt->answers = {Answer::Ok};
         upload(2);
