@@ -7,6 +7,7 @@
 #include "app/prompt.h"
 #include "app/settingsfiles.h"
 #include "app/startwindow.h"
+#include "app/userfile.h"
 #include "app/windowpos.h"
 #include "app/windowset.h"
 #include "app/workdir.h"
@@ -428,9 +429,16 @@ void TForm1::InstallnewClick()
                     QStringLiteral("TXX"), QStringLiteral("*.TXX")));
     if (chosen.isEmpty())
         return;
+    // Opened as a table's file is: a pipe would hang the open.
     QFile test(chosen);
-    if (!test.open(QIODevice::ReadOnly | QIODevice::Text))
+    QString error;
+    switch (openUserFile(test, &error)) {
+    case UserFileOpen::Opened: break;
+    case UserFileOpen::NotRegular:
+        prompt().message(notRegularText(chosen), Msg("WarningCaption"), Icon::Warning, Buttons::Ok);
         return;
+    case UserFileOpen::Failed: return;
+    }
     test.close();
     // The full name as the file system spells it, no line end.
     const QString full = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());

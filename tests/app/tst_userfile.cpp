@@ -7,6 +7,7 @@
 #include "app/userfile.h"
 #include "app/windowset.h"
 #include "langtool/languagetoolwindow.h"
+#include "measure/mainwindow.h"
 #include "menusetup/menuparams.h"
 #include "menusetup/menuworker.h"
 #include "support/strictmessages.h"
@@ -109,6 +110,7 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::newRow("menu setup, Read file") << "set";
         QTest::newRow("language tool, Read File") << "langtool";
+        QTest::newRow("main window, Language, Install new") << "install";
     }
     void aPipeIsRefusedWhereverAFileIsRead()
     {
@@ -118,12 +120,15 @@ private slots:
         prompt->files = {pipePath};
         if (where == "set")
             windows().MENUForm->ReadfileClick();
-        else
+        else if (where == "langtool")
             windows().Form2->Read1Click();
+        else
+            windows().Form1->InstallnewClick();
         QCOMPARE(prompt->asked.size(), 1);
         QCOMPARE(prompt->asked[0].text, Msg("OpenNotFile").arg(native(pipePath)));
         QCOMPARE(prompt->asked[0].icon, Icon::Warning);
         QVERIFY(MenuParams() == before);
+        QVERIFY(!QFile::exists(dir.filePath("ini/language.own")));
     }
 };
 
