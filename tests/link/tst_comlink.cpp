@@ -9,6 +9,7 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -352,9 +353,11 @@ private slots:
                                       << "no such device: " + QString(rq7test::kNoPort);
         QTest::newRow("no such directory") << "<dir>/gone/ttyUSB0" << PortFault::Absent
                                            << "no such device: <dir>/gone/ttyUSB0";
-        QTest::newRow("a directory") << "<dir>" << PortFault::Other << "cannot open: <dir> (Is a directory)";
+        // The system's words, in the desktop's language.
+        QTest::newRow("a directory") << "<dir>" << PortFault::Other
+                                     << "cannot open: <dir> (" + qt_error_string(EISDIR) + ")";
         QTest::newRow("not a terminal") << "<file>" << PortFault::Other
-                                        << "cannot open: <file> (Inappropriate ioctl for device)";
+                                        << "cannot open: <file> (" + qt_error_string(ENOTTY) + ")";
     }
     void whyAnEntryDidNotOpen()
     {
