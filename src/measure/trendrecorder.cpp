@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
@@ -31,6 +35,10 @@ QString isoOf(qint64 t)
 // Enough digits to give the float the store keeps and the device's text back.
 QString numberField(double v) { return QString::number(v, 'g', 15); }
 
+// The system's words, in the desktop's language: Qt has its own English for
+// a few errors, a full disk and a missing directory among them.
+[[maybe_unused]] QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 } // namespace
 
 bool TrendRecorder::start(const QString &path, QString *error)
@@ -44,8 +52,18 @@ bool TrendRecorder::start(const QString &path, QString *error)
     m_header = false;
     m_file.setFileName(path);
     // Unbuffered: each line reaches the system when written.
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int openError = errno;
+    const bool opened = fd >= 0 && m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    if (!opened) {
+        m_error = fd < 0 ? systemWords(openError) : m_file.errorString();
+        if (fd >= 0)
+            ::close(fd);
+#else
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_error = m_file.errorString();
+#endif
         if (error)
             *error = m_error;
         return false;
@@ -120,9 +138,20 @@ bool TrendRecorder::write(const QString &line)
     // A short write is retried with the rest: the retry fails with the
     // system's reason (a full disk) or completes the line.
     for (qint64 done = 0; done < bytes.size();) {
+#ifdef Q_OS_UNIX
+        const qint64 n = ::write(m_file.handle(), bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        const int writeError = n < 0 ? errno : ENOSPC;
+#else
         const qint64 n = m_file.write(bytes.constData() + done, bytes.size() - done);
+#endif
         if (n <= 0) {
+#ifdef Q_OS_UNIX
+            const QString why = systemWords(writeError);
+#else
             const QString why = m_file.errorString();
+#endif
             // The part of the line that went in would read as a wrong value
             // ("114." for 114.25): the file ends with its last whole line.
             if (done > 0)
