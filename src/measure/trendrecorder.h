@@ -1,7 +1,8 @@
 #pragma once
 // The CSV recording of the live readings: one line per frame, written to
 // the file at once, so an unplug or a crash loses at most the line being
-// written. The conventions are those of src/app/csvtext.h.
+// written. The conventions are those of src/app/csvtext.h, with each time's
+// UTC offset added.
 #include "measure/trendframe.h"
 
 #include <QFile>
