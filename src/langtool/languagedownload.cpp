@@ -25,15 +25,14 @@ void LanguageDownload::stopped()
     m_reader.cancel();
 }
 
-void LanguageDownload::stopRetrying()
+void LanguageDownload::end()
 {
-    if (!givenUp())
+    if (!running())
         return;
-    stop();
     m_state = DownloadState::Stopped;
-    // The retries drop what comes back, so whether the device answered one
-    // of them is unknown; 'E' is harmless to a measuring device.
-    send('E');
+    // The retries drop what comes back, so whether the device took a 'P'
+    // is unknown; 'E' is harmless to a measuring device.
+    abandon();
 }
 
 void LanguageDownload::send(char c) { ComWriteByte(std::uint8_t(c)); }
@@ -92,6 +91,7 @@ bool LanguageDownload::act()
             return false;
         if (s == ReplyReader::Status::Silent) {
             send('P');
+            setDeviceInInterfaceMode(true);
             m_state = DownloadState::Greeting;
         }
         return true;
@@ -191,6 +191,8 @@ bool LanguageDownload::act()
         if (s == ReplyReader::Status::Silent)
             return true;
         const QByteArray r = m_reader.bytes().left(12);
+        if (r.startsWith("MEAS"))
+            setDeviceInInterfaceMode(false);
         emit status(r.startsWith("MEAS") ? QStringLiteral("O.K.") : Msg("BadEnd"));
         emit detail(QString::number(m_total));
         m_state = DownloadState::Stopped;

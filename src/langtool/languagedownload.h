@@ -14,6 +14,11 @@
 // A waiting state waits for its first byte as long as a blocking read of
 // one byte would (the byte time-out), without holding the event loop; that
 // wait is the design's tick, and ticks without a reply are counted.
+//
+// From the first 'P' until "MEAS" answers the end's 'E', the device counts
+// as in interface mode (Exchange::deviceInInterfaceMode): a download ended
+// on the way, or one that gave up while a late 'P' got through, leaves it
+// to be sent 'E'.
 #include "link/exchange.h"
 #include "link/replyreader.h"
 
@@ -57,9 +62,12 @@ public:
     qint64 total() const { return m_total; }
     // Gave up: no reply for more than 21 ticks, starting over every tick.
     bool givenUp() const { return running() && m_noReply >= kGiveUpTicks; }
-    // Stops a download that gave up and sends the device 'E': one that came
-    // back may have taken a 'P' of the retries and be in interface mode.
-    void stopRetrying();
+    // Ends a running download wherever it is (the tool closed, the program's
+    // end, another transfer, a new download). Once a 'P' went out the device
+    // may be in interface mode, whether it answered or not: it is sent 'E'
+    // and the reply read, and a device silent now is left marked, so the
+    // poll sends 'E' again once it answers.
+    void end();
 
 signals:
     void status(const QString &text); // Label3

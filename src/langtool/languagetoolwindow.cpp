@@ -355,6 +355,7 @@ void TForm2::Download1Click()
         Read1Click();
     if (text(2, 1).isEmpty() || !TableOk)
         return;
+    download->end(); // a download still running leaves the device measuring first
     ComClose();
     ComOpen(); // the slow time-outs, while this window is visible
     download->start();
@@ -376,12 +377,14 @@ bool TForm2::Exit1Click()
         return false;
     hide();
     SaveWindowPos(QStringLiteral("rq7cfg12.pos"), this);
-    // A download that gave up would go on sending 'P' after the window is
-    // gone and take the device out of measuring.
-    download->stopRetrying();
     if (ComHandle())
         ComClose();
     ComOpen();
+    // The download goes with the window: left running it would go on
+    // sending 'P' unseen, open its box over a closed window and leave the
+    // device in interface mode. Ended on the normal time-outs, so the read
+    // of the reply to its 'E' is short.
+    download->end();
     return true;
 }
 
@@ -389,10 +392,10 @@ void TForm2::closeEvent(QCloseEvent *event)
 {
     if (!isVisible()) {
         // The program's end hides this window before closing it: the widths
-        // are kept all the same, and a download that gave up leaves the
+        // are kept all the same, and a download still running leaves the
         // device measuring.
         saveColumnWidths();
-        download->stopRetrying();
+        download->end();
         event->accept();
         return;
     }

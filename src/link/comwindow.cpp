@@ -32,6 +32,7 @@ constexpr int kHintMargin = 8;
 } // namespace
 
 std::function<void()> TRSForm::showTab;
+std::function<void()> TRSForm::portChosen;
 
 // The 100 entries "OFF", "COM 1" .. "COM 99"; black when the port opened the
 // last time it was tried, silver otherwise; the device path as tooltip, or
@@ -328,6 +329,9 @@ void TRSForm::COMClick()
     } else {
         ShowNoEcho();
     }
+    // A device silent now may answer later: no search looks for it any more.
+    if (ComHandle() && portChosen)
+        portChosen();
 }
 
 void TRSForm::BaudClick()
@@ -343,8 +347,11 @@ void TRSForm::OKBtnxClick()
     ComClose();
     link().selection = selectedEntry();
     ComOpen();
-    if (ComHandle())
-        hide();
+    if (!ComHandle())
+        return;
+    hide();
+    if (portChosen)
+        portChosen();
 }
 
 void TRSForm::SuchenxClick()

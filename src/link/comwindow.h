@@ -42,6 +42,9 @@ public:
 
     // The main window's ShowTab with its selected tab; run when a search finds the device.
     static std::function<void()> showTab;
+    // Run when the user chose a port (a list click, O.K.) and it opened,
+    // whether the device answered or not: the poll takes it up.
+    static std::function<void()> portChosen;
 
     // Selects list entry n as the program does (no click handling).
     void selectEntry(int n);

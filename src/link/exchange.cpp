@@ -24,6 +24,7 @@ bool g_interfaceMode = false;
 Exchange::Exchange(QTimer *timer, QObject *parent) : QObject(parent), m_timer(timer) {}
 
 bool Exchange::deviceInInterfaceMode() { return g_interfaceMode; }
+void Exchange::setDeviceInInterfaceMode(bool on) { g_interfaceMode = on; }
 bool Exchange::inTick() { return g_inTick; }
 
 bool Exchange::tick()

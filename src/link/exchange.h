@@ -54,6 +54,8 @@ public:
 
     // Whether the last transfer left the device in interface mode.
     static bool deviceInInterfaceMode();
+    // A transfer of its own making ('P' sent, "MEAS" read) says so.
+    static void setDeviceInInterfaceMode(bool on);
     // Stops every transfer timer of the program (the menu, datalogger and
     // start window timers and the poll), as a transfer does before it starts.
     static void stopAllTransfers();

@@ -117,6 +117,7 @@ TForm1::TForm1()
             ShowTab(t);
     });
     TRSForm::showTab = [this] { ShowTab(selectedTab()); };
+    TRSForm::portChosen = [this] { pollChosenPort(); };
     connect(Process, &QCheckBox::toggled, this, &TForm1::ProcessClick);
     // A stopped poll or a lost port brings no new values: what the displays
     // hold is old from that moment.
@@ -405,9 +406,23 @@ void TForm1::AboutClick()
 
 void TForm1::TavexClick()
 {
-    StopTransferTimers();
+    // As leaving a page: a menu transfer, view or upload under way is
+    // abandoned and says so, and the device is sent 'E'. The tool's own
+    // download, when one runs, goes on.
+    const Windows &w = windows();
+    if (w.MENUForm) {
+        w.MENUForm->abortTransfers();
+        w.MENUForm->stopTransferTimers();
+    }
+    if (w.MEMOForm) {
+        w.MEMOForm->abortTransfers();
+        w.MEMOForm->stopTransferTimers();
+    }
+    if (w.Form0)
+        w.Form0->stopTransferTimers();
+    stopTransferTimers();
     Process->setChecked(false);
-    if (QWidget *f = windows().Form2)
+    if (QWidget *f = w.Form2)
         f->show();
 }
 

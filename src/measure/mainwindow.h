@@ -92,6 +92,9 @@ public:
     int selectedTab() const;
     // Ticks Process and runs the poll (a search found the device).
     void startPoll();
+    // The user chose a port: with Process ticked it is polled from now on,
+    // so a device silent at the choice shows its readings once it answers.
+    void pollChosenPort();
 
     // Windows' files written at the end, in their order.
     struct PosFile {

@@ -156,6 +156,20 @@ void TForm1::startPoll()
     poll->run(true);
 }
 
+void TForm1::pollChosenPort()
+{
+    if (!Process->isChecked() || !ComHandle())
+        return;
+    // A new port: nothing of the old one's reply is waited for.
+    ComPurge(PurgeTxAbort | PurgeRxAbort);
+    // Found silent: its answers count down to the green circle as after a
+    // long silence (the count a fresh port starts from never gets there).
+    if (link().echo == EchoState::NoEcho)
+        link().NoEchoCount = kNoEchoLimit + 1;
+    poll->setPollPhase(0);
+    poll->run(true);
+}
+
 void TForm1::showFrame(const QByteArray &reply)
 {
     const FrameView v = viewOfFrame(decodeMeasFrame(reply), Msg("Msg21"), Msg("Msg22"));

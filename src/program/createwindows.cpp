@@ -104,6 +104,7 @@ void createWindows()
     Exchange::stopAllHook = StopTransferTimers;
     // What the value labels show now is no value yet.
     noteBuiltTexts();
+    giveStatusLinesTheirWords();
     // Tests may have put their own in first.
     if (!TForm0::languageLoader)
         TForm0::languageLoader = ApplyLanguage;
@@ -122,10 +123,10 @@ void StopTransferTimers()
         w.Form0->stopTransferTimers();
     if (w.Form1)
         w.Form1->stopTransferTimers();
-    // A language download that gave up would go on sending 'P' into the
-    // new transfer; one still making progress goes on.
+    // The port carries one exchange at a time: a language download, still
+    // going or given up, ends and leaves the device measuring.
     if (w.Form2)
-        w.Form2->download->stopRetrying();
+        w.Form2->download->end();
 }
 
 } // namespace rq7

@@ -5,6 +5,7 @@
 #include "charts/currentchartwindow.h"
 #include "charts/transientchartwindow.h"
 #include "link/comwindow.h"
+#include "link/statusline.h"
 #include "logger/directory.h"
 #include "measure/mainwindow.h"
 #include "tables/currenttablewindow.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <iterator>
 #include <optional>
@@ -32,6 +32,12 @@ QStringList loggerStatus()
 // As the upload writes its progress (uploadProgressText).
 QStringList uploadProgress() { return {Msg("Msg26") + QStringLiteral(" %1B. (%2 ") + Msg("Msg25") + u')'}; }
 QStringList sensorName() { return {Msg("Msg21"), Msg("Msg22")}; }
+// As the language download writes its status line.
+QStringList toolStatus()
+{
+    return {Msg("TableSend"), Msg("TableEcho"), Msg("TableSendMore") + u' ', Msg("TransferRead"), Msg("BadEnd"),
+            Msg("Waiting")};
+}
 QStringList deviceName() { return {Msg("ClockSet")}; }
 
 const ValueLabel kValueLabels[] = {
@@ -42,6 +48,7 @@ const ValueLabel kValueLabels[] = {
     {W::Form1, "Nameprocess1", sensorName}, {W::Form1, "Nameprocess2", sensorName},
     {W::Form1, "Nameprocess3", sensorName}, {W::Form1, "Nameprocess4", sensorName},
     {W::Form1, "Nameprocess10", sensorName}, {W::Form1, "Namedevice", deviceName},
+    {W::Form2, "Label3", toolStatus},
 };
 constexpr int kValueLabelCount = int(std::size(kValueLabels));
 
@@ -63,48 +70,6 @@ std::optional<QString> &reshownText(int i)
 QLabel *labelOf(const ValueLabel &v)
 {
     return qobject_cast<QLabel *>(languageTargetObject(LanguageTarget{v.window, v.name}, v.name));
-}
-
-const QRegularExpression &placeholder()
-{
-    static const QRegularExpression re(QStringLiteral("%(\\d)"));
-    return re;
-}
-
-// shown read against a form: the form's text literally, each %n any text.
-bool readForm(const QString &shown, const QString &form, QMap<int, QString> *parts)
-{
-    QString pattern;
-    QList<int> numbers;
-    qsizetype at = 0;
-    for (auto it = placeholder().globalMatch(form); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        pattern += QRegularExpression::escape(form.mid(at, m.capturedStart() - at)) + QStringLiteral("(.*?)");
-        numbers << m.captured(1).toInt();
-        at = m.capturedEnd();
-    }
-    pattern += QRegularExpression::escape(form.mid(at));
-    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
-                                QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = re.match(shown);
-    if (!m.hasMatch())
-        return false;
-    for (int i = 0; i < numbers.size(); ++i)
-        parts->insert(numbers[i], m.captured(i + 1));
-    return true;
-}
-
-QString fillForm(const QString &form, const QMap<int, QString> &parts)
-{
-    QString out;
-    qsizetype at = 0;
-    for (auto it = placeholder().globalMatch(form); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += form.mid(at, m.capturedStart() - at);
-        out += parts.value(m.captured(1).toInt(), m.captured(0));
-        at = m.capturedEnd();
-    }
-    return out + form.mid(at);
 }
 
 } // namespace
@@ -175,9 +140,26 @@ void noteBuiltTexts()
             fileText(i) = label->text();
 }
 
+void giveStatusLinesTheirWords()
+{
+    for (QWidget *window : windowSet())
+        for (StatusLine *line : window->findChildren<StatusLine *>())
+            for (int i = 0; i < kValueLabelCount; ++i) {
+                const ValueLabel &v = kValueLabels[i];
+                if (!line->label() || labelOf(v) != line->label())
+                    continue;
+                if (v.forms)
+                    line->forms = v.forms;
+                line->fileText = [i] { return fileText(i).value_or(QString()); };
+            }
+}
+
 void rewordMessageCopies()
 {
     const Windows &w = windows();
+    for (QWidget *window : windowSet())
+        for (StatusLine *line : window->findChildren<StatusLine *>())
+            line->reword();
     if (TForm1 *f = w.Form1) {
         if (auto *caption = f->findChild<QLabel *>(QStringLiteral("RecordCaption")))
             caption->setText(Msg("Msg19"));

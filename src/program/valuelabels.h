@@ -54,11 +54,16 @@ void noteLanguageText(const LanguageTarget &t);
 // The value labels' texts as the windows were built: no values yet.
 void noteBuiltTexts();
 
+// The status lines of the pages that tell a wait read their texts in the
+// forms of their value labels (and know the language file's text), so a
+// wait gives back the page's value in the language applied by then.
+void giveStatusLinesTheirWords();
+
 // The texts made of messages that are no language targets, in the language
-// now: the record list, its caption and the directory's row names (the
-// selection kept),
-// the peak pressure table's row captions, and the current data chart's
-// picture, whose title and time caption are drawn into it.
+// now: a wait told on a status line, the record list, its caption and the
+// directory's row names (the selection kept), the peak pressure table's row
+// captions, and the current data chart's picture, whose title and time
+// caption are drawn into it.
 void rewordMessageCopies();
 
 } // namespace rq7

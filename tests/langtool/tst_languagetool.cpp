@@ -10,6 +10,7 @@
 #include "langtool/languagetoolwindow.h"
 #include "link/comlink.h"
 #include "measure/mainwindow.h"
+#include "measure/measurementpoll.h"
 #include "sim/simulator.h"
 #include "support/devicefixture.h"
 #include "support/strictmessages.h"
@@ -110,7 +111,7 @@ private slots:
     void init()
     {
         w->show(); // a test that closed it may have failed before showing it again
-        w->Timer1->stop();
+        w->download->stop(); // a test that failed half-way leaves nothing running
         ComClose();
         ComOpen();
         QVERIFY(ComHandle());
@@ -426,6 +427,97 @@ private slots:
         w->show();
         ComClose();
         ComOpen();
+    }
+
+    // A download ended while it still waits for a silent device, short of
+    // its box: wherever the device fell silent and however the download is
+    // ended, it stops at once (no 'P', no box from a closed tool), and the
+    // device, once it answers again, is left measuring.
+    void aWaitingDownloadEnded_data()
+    {
+        QTest::addColumn<QByteArray>("silentAfter"); // the request the device answers last ("": none)
+        QTest::addColumn<QString>("how");
+        const QList<std::pair<const char *, QByteArray>> points = {
+            {"before the first byte", QByteArray()},
+            {"inside the table", QByteArray("AHallo\r\n\r\n")},
+            {"in the end sequence", QByteArray("C")},
+        };
+        for (const auto &[point, after] : points)
+            for (const char *how : {"the tool's Exit", "the close button", "the program's end", "another transfer",
+                                    "a new download"})
+                QTest::addRow("%s, %s", point, how) << after << QString::fromLatin1(how);
+    }
+    void aWaitingDownloadEnded()
+    {
+        QFETCH(QByteArray, silentAfter);
+        QFETCH(QString, how);
+        setTable({{"05", "Hello", "Hallo"}, {"05", "World", "Welt"}, {"05", "Night", "Nacht"}});
+        sim->setSilent(silentAfter.isEmpty());
+        w->Download1Click();
+        int silentTicks = 0;
+        for (int n = 0; n < 200 && silentTicks < 6; ++n) {
+            settleLink(*sim);
+            if (!silentAfter.isEmpty() && sent().contains(silentAfter))
+                sim->setSilent(true);
+            clock->advance(kSlowByteWaitMs);
+            w->Timer1Timer();
+            if (sent().contains(silentAfter) || silentAfter.isEmpty())
+                ++silentTicks;
+        }
+        QVERIFY(w->Timer1->isActive()); // still waiting,
+        QVERIFY(w->download->noReplyTicks() < kEchoTimeOutTicks); // short of the box
+        QVERIFY(prompt->asked.isEmpty());
+
+        if (how == "a new download") {
+            w->Download1Click();
+            sim->setSilent(false);
+            runDownload();
+            QCOMPARE(w->Label3->text(), QString("O.K."));
+            QCOMPARE(sim->languageTable(), (QList<QByteArray>{"Hallo", "Welt", "Nacht"}));
+            QVERIFY(!sim->interfaceMode());
+            return;
+        }
+        if (how == "the tool's Exit") {
+            prompt->answers = {Answer::Yes};
+            QVERIFY(w->Exit1Click());
+        } else if (how == "the close button") {
+            prompt->answers = {Answer::Yes};
+            w->close();
+        } else if (how == "the program's end") {
+            exitProgram();
+        } else {
+            StopTransferTimers();
+        }
+        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!w->download->running());
+        settled(*sim);
+        QCOMPARE(sent().last(), QByteArray("E")); // to a device that may have taken the 'P'
+        const qsizetype before = sent().size();
+        for (int n = 0; n < 3 * kGiveUpTicks; ++n)
+            tick(kSlowByteWaitMs);
+        QCOMPARE(sent().size(), before);
+        QCOMPARE(prompt->asked.size(), how == "another transfer" ? 0 : 1); // the close question alone
+        if (!prompt->asked.isEmpty())
+            QVERIFY(prompt->asked[0].text != QString("Echo Time Out"));
+
+        // The device answers again: the Measurement tab's poll brings readings.
+        sim->setSilent(false);
+        w->hide();
+        ComClose();
+        ComOpen();
+        TForm1 *f1 = windows().Form1;
+        int frames = 0;
+        connect(f1->poll, &MeasurementPoll::frameReceived, this, [&frames] { ++frames; });
+        f1->ShowTab(0);
+        QVERIFY(f1->Process->isChecked());
+        HandTicks poll(*sim, *clock, [f1] { f1->Timer1Timer(); });
+        for (int n = 0; n < 100 && frames < 3; ++n)
+            poll.tick();
+        disconnect(f1->poll, &MeasurementPoll::frameReceived, this, nullptr);
+        StopTransferTimers();
+        settled(*sim);
+        QVERIFY(!sim->interfaceMode());
+        QCOMPARE(frames, 3);
     }
 
     // The program's end hides the tool before it closes it.

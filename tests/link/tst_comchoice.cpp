@@ -6,6 +6,7 @@
 #include "app/windowset.h"
 #include "link/comlink.h"
 #include "link/comwindow.h"
+#include "measure/mainwindow.h"
 #include "menusetup/menuworker.h"
 #include "sim/simulator.h"
 #include "support/simhelpers.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -146,6 +148,53 @@ private slots:
         QTRY_VERIFY(device.requests().contains(QByteArray("P")));
         StopTransferTimers();
         ComClose();
+    }
+
+    // The device is silent when the user chooses its port during the
+    // automatic search: the search stops as asked, and with Process ticked
+    // the chosen port is polled, so the readings come once the device
+    // answers again, without Process toggled.
+    void aChosenSilentPortIsPolled()
+    {
+        Simulator device;
+        QVERIFY(device.start());
+        device.setSilent(true);
+        rq7test::mapPort(7, device.slavePath());
+        TForm0 *f0 = windows().Form0;
+        TForm1 *f1 = windows().Form1;
+        TRSForm *rs = windows().RSForm;
+        {
+            // As at start-up: Process ticked, the poll waiting for a search.
+            const QSignalBlocker quiet(f1->Process);
+            f1->Process->setChecked(true);
+        }
+        QVERIFY(!f1->Timer1->isActive());
+        rs->show();
+        bool clicked = false;
+        QTimer user;
+        connect(&user, &QTimer::timeout, this, [&] {
+            if (clicked || rs->searching() || f0->SearchCount < 1)
+                return;
+            clicked = true;
+            clickEntry(rs, 7);
+        });
+        user.start(0);
+        f0->Timer2->start();
+        QTRY_VERIFY_WITH_TIMEOUT(clicked && !rs->searching(), 10000);
+        user.stop();
+        QVERIFY(rs->Stop->isChecked());
+        QCOMPARE(link().selection, 7);
+        QVERIFY(!f1->Shape5->isHidden()); // red: silent when chosen
+        QVERIFY(f1->Process->isChecked());
+
+        device.setSilent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(f1->Display[0]->text().contains(QRegularExpression("\\d")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f1->Shape6->isHidden(), 10000); // green
+        QVERIFY(f1->Shape5->isHidden());
+        QVERIFY(!f0->Timer2->isActive());
+        StopTransferTimers();
+        ComClose();
+        rs->hide();
     }
 };
 

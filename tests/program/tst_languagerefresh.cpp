@@ -9,6 +9,7 @@
 #include "app/workdir.h"
 #include "charts/currentchartwindow.h"
 #include "charts/transientchartwindow.h"
+#include "langtool/languagetoolwindow.h"
 #include "link/comlink.h"
 #include "link/comwindow.h"
 #include "logger/uploadfixture.h"
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QtTest>
+#include <functional>
 
 using namespace rq7;
 using namespace rq7test;
@@ -222,6 +224,84 @@ private slots:
             QCOMPARE(page->Namedevice->text(), Msg("ClockSet").arg("09:05:07", "24.05.2013"));
         }
         QVERIFY(!f1->Process->isChecked()); // not on the Measurement tab
+    }
+
+    // Language Change while a page's status line tells a wait: the wait is
+    // told in the new words, and once it is over the line shows the page's
+    // value again in the language active then, not the words it had before.
+    void aWaitGivesBackTheValueInTheNewLanguage_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::newRow("the Datalogger page's view") << false;
+        QTest::newRow("the language tool's download") << true;
+    }
+    void aWaitGivesBackTheValueInTheNewLanguage()
+    {
+        QFETCH(bool, tool);
+        TForm2 *w = windows().Form2;
+        QLabel *label = tool ? w->Label3 : f1->Label1;
+        std::function<void()> tick;
+        std::function<QString()> value;
+        qint64 tickMs = kNormalByteWaitMs;
+        if (tool) {
+            w->show(); // the slow time-outs
+            ComClose();
+            ComOpen();
+            w->TBS->setRowCount(2);
+            const char *row[3] = {"05", "Hello", "Hallo"};
+            for (int c = 0; c < 3; ++c)
+                w->TBS->setItem(1, c + 1, new QTableWidgetItem(QString::fromLatin1(row[c])));
+            // The device takes the table's opening line without a word.
+            sim->setReplyOverride(replyTo("A\r\n", QByteArray()));
+            w->Download1Click();
+            tick = [w] { w->Timer1Timer(); };
+            value = [] { return Msg("TableSend"); };
+            tickMs = kSlowByteWaitMs;
+        } else {
+            // A view stopped after its first header: its count on the page.
+            HandTicks view(*sim, *clock, [this] { memo->Timer3Timer(); });
+            f1->ViewxClick();
+            f1->Stoped->setChecked(true);
+            view.run(memo->Timer3, 20000);
+            f1->Stoped->setChecked(false);
+            const qint64 viewed = sim->model().transients[0].entries.size();
+            value = [viewed] { return QString::number(viewed) + ' ' + Msg("Msg25"); };
+            QCOMPARE(label->text(), value());
+            sim->setSilent(true);
+            f1->ViewxClick();
+            tick = [this] { memo->Timer3Timer(); };
+        }
+        HandTicks ticks(*sim, *clock, [&] {
+            clock->advance(tickMs - kNormalByteWaitMs);
+            tick();
+        });
+        QString before; // the page's text the wait came over
+        for (int n = 0; n < 100 && !label->text().startsWith("Waiting for the RQ7100"); ++n) {
+            before = label->text();
+            ticks.tick();
+        }
+        QVERIFY(label->text().startsWith("Waiting for the RQ7100 ... "));
+        QCOMPARE(before, value());
+
+        change(true);
+        QVERIFY(label->text().startsWith("Warte auf das RQ7100 ... "));
+        ticks.tick();
+        ticks.tick();
+        QVERIFY(label->text().startsWith("Warte auf das RQ7100 ... "));
+        StopTransferTimers(); // the wait ends with no new text of the page
+        QCOMPARE(label->text(), value());
+        QVERIFY(label->text().endsWith(tool ? QString("Tabellen\u00fcbertragung >") : QString(" Messungen")));
+        change(false);
+        QCOMPARE(label->text(), value());
+        QVERIFY(label->text().endsWith(tool ? QString("Table transfer >") : QString(" Records")));
+
+        sim->setSilent(false);
+        sim->setReplyOverride(nullptr);
+        settled(*sim);
+        QVERIFY(!sim->interfaceMode());
+        w->hide();
+        ComClose();
+        ComOpen();
     }
 
     // Texts the program added on the screen when the language changes: the
