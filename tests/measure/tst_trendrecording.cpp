@@ -2,6 +2,7 @@
 // headers and comments, times with their UTC offset through a clock set back
 // and the end of summer time, a full disk, a file size limit, a removed file,
 // a place that cannot be written, and the feed's gap comments.
+#include "app/commandline.h"
 #include "app/messages.h"
 #include "measure/trendfeed.h"
 #include "support/strictmessages.h"
@@ -187,6 +188,9 @@ private slots:
     // language file that --desktop makes, before any window.
     void aFileSizeLimitDoesNotEndTheProgram()
     {
+        // The file the program copies, larger than the limit.
+        const QString shipped = shippedLanguageFile(QFileInfo(QStringLiteral(RQ7CFG_BIN)).absolutePath());
+        QVERIFY(QFileInfo(shipped).size() > 1000);
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
