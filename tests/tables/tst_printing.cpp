@@ -4,7 +4,6 @@
 // PDF files written through QPrinter.
 #include "app/application.h"
 #include "app/printing.h"
-#include "app/qtprompt.h"
 #include "app/startwindow.h"
 #include "app/windowset.h"
 #include "charts/aboutwindow.h"
@@ -422,64 +421,6 @@ private slots:
         QCOMPARE(r.right(), 410 / 14 + ((read.width() * 10 / 20) * 11) / 10);
         QVERIFY(black(shown[0], r.left() - 1, r.top() + 5));
         QVERIFY(black(shown[0], r.right() + 1, r.top() + 5));
-    }
-
-    // The page questions belong to the table being printed: each comes up
-    // over it, whatever window is active when it asks (none, as after the
-    // print dialog closed, or the preview of the page just added), never
-    // over the main window.
-    void pageQuestionsComeUpOverTheTable_data()
-    {
-        QTest::addColumn<bool>("current");
-        QTest::addColumn<bool>("toPrinter");
-        QTest::addColumn<bool>("previewActive");
-        QTest::newRow("transient preview, nothing active") << false << false << false;
-        QTest::newRow("transient preview, the preview active") << false << false << true;
-        QTest::newRow("current data preview, the preview active") << true << false << true;
-        QTest::newRow("current data to the printer, nothing active") << true << true << false;
-    }
-    void pageQuestionsComeUpOverTheTable()
-    {
-        QFETCH(bool, current);
-        QFETCH(bool, toPrinter);
-        QFETCH(bool, previewActive);
-        TableWindow *table = current ? static_cast<TableWindow *>(t2) : t1;
-        if (current) {
-            QByteArray f = "#####C\rDate\tTime\tP1\tP2\tT\tQ/N\tPOW\t\t\r";
-            for (int i = 0; i < 100; ++i)
-                f += "01.01.2013\t10:00:00\t1\t2\t3\t4\t5\t\t\r";
-            putFile("c.tx2", f);
-            prompt->files = {"c.tx2"};
-            t2->OpenTXTClick2();
-        } else {
-            openTransient(transientFile(100));
-        }
-        table->show();
-        QStringList owners;
-        prompt->whileOpen = [&] {
-            QApplication::setActiveWindow(previewActive && preview->isVisible() ? preview : nullptr);
-            QWidget *parent = dialogParent();
-            owners << (parent ? parent->objectName() : QStringLiteral("none"));
-        };
-        // Three pages; to a printer none is printed, so nothing reaches one.
-        prompt->answers = {toPrinter ? Answer::No : Answer::Yes, toPrinter ? Answer::No : Answer::Yes, Answer::Cancel};
-        if (toPrinter) {
-            prompt->printerAnswers = {true};
-            table->printTable();
-        } else {
-            table->previewTable();
-        }
-        prompt->whileOpen = nullptr;
-        QApplication::setActiveWindow(nullptr);
-        table->hide();
-        if (current) {
-            // The one-row table the tests after this one print.
-            putFile("c.tx2", "#####C\rDate\tTime\tP1\tP2\tT\tQ/N\tPOW\t\t\r01.01.2013\t10:00:00\t1\t2\t3\t4\t5\t\t\r");
-            prompt->files = {"c.tx2"};
-            t2->OpenTXTClick2();
-        }
-        QCOMPARE(shown.size(), toPrinter ? 0 : 2);
-        QCOMPARE(owners, QStringList(3, table->objectName()));
     }
 
     // Right or middle press: preview on, or off while it is shown; a left

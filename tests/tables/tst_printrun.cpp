@@ -4,9 +4,11 @@
 #include "app/application.h"
 #include "app/messages.h"
 #include "app/printing.h"
+#include "app/qtprompt.h"
 #include "app/windowset.h"
 #include "charts/chartprint.h"
 #include "charts/currentchartwindow.h"
+#include "charts/previewwindow.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
 #include "support/windowsetfixture.h"
@@ -154,6 +156,61 @@ private slots:
         shown.clear();
     }
     void cleanup() { QCOMPARE(prompt->unexpected, 0); }
+
+    // The page questions belong to the table being printed: each comes up
+    // over it, whatever window is active when it asks (none, as after the
+    // print dialog closed, or the preview of the page just added), never
+    // over the main window.
+    void pageQuestionsComeUpOverTheTable_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("toPrinter");
+        QTest::addColumn<bool>("previewActive");
+        QTest::newRow("transient preview, nothing active") << false << false << false;
+        QTest::newRow("transient preview, the preview active") << false << false << true;
+        QTest::newRow("current data preview, the preview active") << true << false << true;
+        QTest::newRow("current data to the printer, nothing active") << true << true << false;
+    }
+    void pageQuestionsComeUpOverTheTable()
+    {
+        QFETCH(bool, current);
+        QFETCH(bool, toPrinter);
+        QFETCH(bool, previewActive);
+        TableWindow *table = current ? static_cast<TableWindow *>(windows().TABLE2Form) : windows().TABLE1Form;
+        if (current) {
+            QByteArray f = "#####C\rDate\tTime\tP1\tP2\tT\tQ/N\tPOW\t\t\r";
+            for (int i = 0; i < 100; ++i)
+                f += "01.01.2013\t10:00:00\t1\t2\t3\t4\t5\t\t\r";
+            putFile("c.tx2", f);
+            prompt->files = {"c.tx2"};
+            windows().TABLE2Form->OpenTXTClick2();
+        }
+        table->show();
+        QWidget *preview = windows().PreviewForm;
+        QStringList owners;
+        prompt->whileOpen = [&] {
+            if (previewActive && !shown.isEmpty())
+                preview->show();
+            QApplication::setActiveWindow(previewActive && !shown.isEmpty() ? preview : nullptr);
+            QWidget *parent = dialogParent();
+            owners << (parent ? parent->objectName() : QStringLiteral("none"));
+        };
+        // Three pages; to a printer none is printed, so nothing reaches one.
+        const Answer page = toPrinter ? Answer::No : Answer::Yes;
+        prompt->answers = {page, page, Answer::Cancel};
+        if (toPrinter) {
+            prompt->printerAnswers = {true};
+            table->printTable();
+        } else {
+            table->previewTable();
+        }
+        prompt->whileOpen = nullptr;
+        QApplication::setActiveWindow(nullptr);
+        preview->hide();
+        table->hide();
+        QCOMPARE(shown.size(), toPrinter ? 0 : 2);
+        QCOMPARE(owners, QStringList(3, table->objectName()));
+    }
 
     // Yes adds the page, No skips it, Cancel ends the run with the pages
     // chosen so far: one file of those pages in order, or none at all.
