@@ -3,10 +3,10 @@
 // window's 300 ms timer. A tick never waits: a reply that has not come yet
 // is looked for again on the next tick.
 //
-//   Request(0) --'D'--> Waiting(1) --no byte--> WaitingMore(2) --no byte--> Request
-//                          |                         |
-//                          +------ bytes came -------+--> [reply ends] --> Request
-//                                                          frame shown when whole
+//   Request(0) --'D'/'E'--> Waiting(1) --no byte--> WaitingMore(2) --no byte--> Request
+//                              |                         |
+//                              +------ bytes came -------+--> [reply ends] --> Request
+//                                                              frame shown when whole
 //
 // PollPhase is the design's number for the state: 0 sends, 1 and 2 wait.
 // A reply that is no frame (no CR LF, or as long as a read takes) is the
