@@ -520,6 +520,14 @@ private slots:
         QVERIFY(!menu->Timer2->isActive());
         QVERIFY(page->AllRead->isEnabled());
         QVERIFY(page->AllWrite->isEnabled());
+        if (how == "tavex") {
+            // Opening the tool leaves the read as leaving its page does.
+            settled(*sim);
+            QVERIFY(!Exchange::deviceInInterfaceMode());
+            QVERIFY(!sim->interfaceMode());
+            QCOMPARE(transfer().TransferState, kIdle);
+            return;
+        }
         // The device was left in interface mode by the cut-off read.
         QVERIFY(Exchange::deviceInInterfaceMode());
         QVERIFY(sim->interfaceMode());
