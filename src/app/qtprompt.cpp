@@ -27,6 +27,8 @@ QWidget *dialogParent()
 Answer QtPrompt::message(const QString &text, const QString &caption, Icon icon, Buttons buttons)
 {
     QMessageBox box(dialogParent());
+    // A box a timer asks for while this one waits is not this owner's.
+    const PromptOwner waiting(nullptr);
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
@@ -54,6 +56,7 @@ Answer QtPrompt::message(const QString &text, const QString &caption, Icon icon,
 QString QtPrompt::chooseFile(const FileRequest &r)
 {
     QFileDialog dlg(dialogParent(), r.title, r.directory, r.filter);
+    const PromptOwner waiting(nullptr);
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty())
@@ -72,6 +75,7 @@ QString QtPrompt::chooseFile(const FileRequest &r)
 bool QtPrompt::setupPrinter(QPrinter &printer, const QString &title)
 {
     QPrintDialog dlg(&printer, dialogParent());
+    const PromptOwner waiting(nullptr);
     if (!title.isEmpty())
         dlg.setWindowTitle(title);
     return dlg.exec() == QDialog::Accepted;
