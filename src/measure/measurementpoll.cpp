@@ -71,14 +71,14 @@ void MeasurementPoll::step()
         ComPurge(PurgeRxAbort | PurgeRxClear);
         return;
     }
-    if (reply.startsWith("MEAS")) {
+    const bool frame = reply.size() > 2 && !reply.startsWith("MEAS");
+    if (m_leaving && (frame || reply.startsWith("MEAS"))) {
+        // The device measures: no later transfer needs to send it 'E'.
         m_leaving = m_sendEnd = false;
-        return;
+        Exchange::setDeviceInInterfaceMode(false);
     }
-    if (reply.size() <= 2)
-        return;
-    m_leaving = m_sendEnd = false;
-    emit frameReceived(reply);
+    if (frame)
+        emit frameReceived(reply);
 }
 
 } // namespace rq7

@@ -108,6 +108,7 @@ private slots:
                                      || !f1->Display[4]->text().trimmed().isEmpty(),
                                  10000);
         QVERIFY(!sim->interfaceMode());
+        QVERIFY(!Exchange::deviceInInterfaceMode()); // no later transfer sends a needless 'E'
     }
 };
 
