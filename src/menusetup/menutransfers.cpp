@@ -17,6 +17,9 @@ void MenuTransfer::handshakeTo(std::uint32_t next)
         setWord(next);
         break;
     case StepResult::Failed:
+        // A cut "IFACE#12" reads as a wrong device, yet the device may have
+        // taken the 'P': whoever talks to it next sends 'E' first.
+        Exchange::setDeviceInInterfaceMode(true);
         setWord(kIdle);
         emit wrongDevice();
         break;
@@ -46,6 +49,7 @@ void MenuRead::start()
     m_leaving = false;
     m_complete = false;
     m_headerOk = false;
+    m_table.clear();
     m_block.cancel();
     setState(MenuReadState::Handshake);
     begin();
@@ -100,7 +104,7 @@ void MenuRead::leaveStep()
         return; // the state stays: the next tick repeats its step
     setState(MenuReadState::Idle);
     if (m_complete && t.UploadType == kMenuTable) {
-        takeMenuValues(t.RxBuffer, kRxBufferSize, MenuParams());
+        takeMenuValues(m_table.constData(), std::size_t(m_table.size()), MenuParams());
         emit valuesTaken();
     } else {
         m_complete = false;
@@ -137,6 +141,7 @@ void MenuRead::blockStep()
             // A table that did not fit the buffer was not read whole.
             m_complete = m_headerOk && t.RxLength < kMenuReadLimit;
             t.RxBuffer[t.RxLength] = '\0';
+            m_table = QByteArray(t.RxBuffer, int(t.RxLength) + 1);
             leave();
             return;
         }
@@ -155,10 +160,15 @@ void MenuRead::blockStep()
     char *at = t.RxBuffer + t.RxLength;
     std::memcpy(at, b.constData(), std::size_t(b.size()));
     std::replace(at, at + b.size(), ',', '.');
-    if (markerSearch(at, std::size_t(b.size()), "UPLD") >= 0)
+    // Only a block that came whole counts: a cut one may hold "UPLD" and a
+    // few values. A failed block fails the read for good, also when its 'E'
+    // must be repeated and this step runs again.
+    if (markerSearch(at, std::size_t(b.size()), "UPLD") >= 0 && b.endsWith('\n')) {
         t.RxLength += std::size_t(b.size());
-    else
+    } else {
+        m_headerOk = false;
         leave();
+    }
 }
 
 // ---- menu write ----------------------------------------------------------------

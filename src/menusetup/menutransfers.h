@@ -108,6 +108,9 @@ private:
     bool m_leaving = false;
     bool m_complete = false;
     bool m_headerOk = false;
+    // The table as it came, kept from the replies to 'E' that the end may
+    // read into the buffer.
+    QByteArray m_table;
     ReplyReader m_block;
 };
 
