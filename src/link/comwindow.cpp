@@ -323,6 +323,7 @@ void TRSForm::COMClick()
     ComOpen();
     link().PortPresent[selectedEntry()] = ComHandle();
     refreshList();
+    leaveInterfaceMode();
     if (ComIdentify()) {
         ShowEcho();
         setHint(QString());

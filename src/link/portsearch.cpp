@@ -3,8 +3,20 @@
 #include "link/comlink.h"
 
 #include <QCoreApplication>
+#include <cstring>
 
 namespace rq7 {
+
+void leaveInterfaceMode()
+{
+    if (!Exchange::deviceInInterfaceMode() || !ComHandle())
+        return;
+    ComWriteByte('E');
+    char reply[kLineMax];
+    const int n = ComReadLine(reply, sizeof reply);
+    if (n >= 4 && std::memcmp(reply, "MEAS", 4) == 0)
+        Exchange::setDeviceInInterfaceMode(false);
+}
 
 void PortSearch::selectEntry(int n)
 {
@@ -90,6 +102,7 @@ void PortSearch::step()
         const int n = kLastPort + 1 - m_i++;
         selectEntry(n);
         ComOpen();
+        leaveInterfaceMode();
         if (ComIdentify()) {
             m_state = SearchState::Found;
             finish();

@@ -17,6 +17,11 @@
 
 namespace rq7 {
 
+// A device a transfer left in interface mode (cut short, or ended while
+// the device was silent) ignores the identification: it is sent 'E' first,
+// which is harmless to a measuring device, and the reply read.
+void leaveInterfaceMode();
+
 enum class SearchState { OpenPass, CloseAfterOpen, AskPass, Found, NotFound, HandedOver, Idle };
 
 inline constexpr int kFirstPort = 1;

@@ -6,6 +6,7 @@
 #include "app/windowset.h"
 #include "link/comlink.h"
 #include "link/comwindow.h"
+#include "link/exchange.h"
 #include "measure/mainwindow.h"
 #include "menusetup/menuworker.h"
 #include "sim/simulator.h"
@@ -148,6 +149,47 @@ private slots:
         QTRY_VERIFY(device.requests().contains(QByteArray("P")));
         StopTransferTimers();
         ComClose();
+    }
+
+    // A transfer cut short left the device in interface mode, where it
+    // ignores the identification: a search or a click on its port sends it
+    // 'E' first, and finds it.
+    void aDeviceLeftInInterfaceModeIsFound_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("a search") << false;
+        QTest::newRow("a click on its port") << true;
+    }
+    void aDeviceLeftInInterfaceModeIsFound()
+    {
+        QFETCH(bool, click);
+        Simulator device;
+        QVERIFY(device.start());
+        rq7test::mapPort(5, device.slavePath());
+        TRSForm *rs = windows().RSForm;
+        link().selection = 5;
+        ComOpen();
+        QVERIFY(ComHandle());
+        rq7test::attachLink(device);
+        ComWriteByte('P');
+        rq7test::settled(device);
+        QVERIFY(device.interfaceMode());
+        ComPurge(PurgeRxClear);
+        Exchange::setDeviceInInterfaceMode(true); // as the cut transfer left it
+        ComClose();
+        if (click) {
+            rs->show();
+            clickEntry(rs, 5);
+            QVERIFY(!rs->Shape2->isHidden()); // green
+        } else {
+            QVERIFY(rs->searchAgain());
+        }
+        QCOMPARE(link().selection, 5);
+        QVERIFY(!device.interfaceMode());
+        QVERIFY(!Exchange::deviceInInterfaceMode());
+        StopTransferTimers();
+        ComClose();
+        rs->hide();
     }
 
     // The device is silent when the user chooses its port during the
