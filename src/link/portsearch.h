@@ -4,7 +4,8 @@
 // between ports (so the Stop box and the window stay live).
 //
 //   OpenPass(1..99: which ports open) --done or Stop--> CloseAfterOpen
-//     --> AskPass(99..1: identify each openable port) --answer--> Found
+//     --> AskPass(99..1: identify each openable port, 'E' first while a
+//         transfer left the device in interface mode) --answer--> Found
 //              | done or Stop
 //              v
 //           NotFound (port closed, "OFF" selected, red circles)
