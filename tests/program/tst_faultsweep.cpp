@@ -503,6 +503,9 @@ private slots:
                     QCOMPARE(qint64(f1->Progress->value()), said);
                 if (record && said > 0)
                     QCOMPARE(qint64(windows().TABLE2Form->model()->rowCount() - 1) * 5, said);
+            } else if (!prompt->asked.isEmpty()) {
+                // Ended with another box: nothing new, the old files stay.
+                QCOMPARE(tx, oldTable);
             } else {
                 // No box: the whole table came.
                 QVERIFY2(entries > 0, qPrintable("no box, nothing came; the page says " + f1->Label1->text()));
