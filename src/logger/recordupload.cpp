@@ -31,6 +31,7 @@ void RecordUpload::start(int entry)
     m_shortAsked = 0;
     m_shortReceived = 0;
     m_received = 0;
+    m_headerRead = false;
     loggerState().AnimFrame = 0;
     setState(UploadState::Handshake);
     begin();
@@ -130,6 +131,7 @@ void RecordUpload::headerReply()
         beginEnd();
         return;
     }
+    m_headerRead = true;
     l.RecordLength = capRecordLength(t.UploadType, l.RecordLength);
     const int type = t.UploadType;
     if (type == 29 || type == 39) {
@@ -240,7 +242,9 @@ void RecordUpload::endStep()
     // next exchange.
     ComPurge(PurgeRxAbort | PurgeRxClear);
     // What came is shown even when the device no longer answers the end.
-    if (r == StepResult::Done || m_shortEnd != ShortEnd::None)
+    // Without a header of this upload the buffer and the type are an
+    // earlier transfer's: nothing to hand on.
+    if (m_headerRead && (r == StepResult::Done || m_shortEnd != ShortEnd::None))
         emit handOff();
     emit ended(transfer().UploadType);
 }

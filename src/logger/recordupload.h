@@ -15,7 +15,7 @@
 //        | nothing, cut before its LF, or no UPLD: the whole blocks before it are finished, end
 //        | Stoped: the rest of the block is drained, 'E', nothing written
 //   end: 'E', beep, reply; "MEAS", or a block loop cut short, hands the
-//   buffer on (handOff). Ended(100).
+//   buffer on (handOff) once a header of this upload was read. Ended(100).
 //
 // The waits never hold the event loop: a reply still due ends the tick, the
 // next tick reads what has arrived. A block reply's first byte, and each
@@ -104,6 +104,7 @@ private:
     qint64 m_shortAsked = 0;
     qint64 m_shortReceived = 0;
     qint64 m_received = 0;
+    bool m_headerRead = false; // this upload's header gave the type and length
 };
 
 } // namespace rq7

@@ -234,6 +234,31 @@ private slots:
         QVERIFY(!sim->interfaceMode());
     }
 
+    // A header that never came whole after an upload that did: nothing of
+    // the earlier upload's bytes comes back as a table.
+    void aHeaderCutAfterAWholeUpload_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("cut before its marker") << QByteArray("UP");
+        QTest::newRow("cut inside its words") << QByteArray("UPLD 00000 00");
+    }
+    void aHeaderCutAfterAWholeUpload()
+    {
+        QFETCH(QByteArray, header);
+        upload(2);
+        run();
+        QVERIFY(windows().TABLE2Form->isVisible());
+        windows().TABLE2Form->hide();
+        sim->setReplyOverride(replyTo("U0  2", header));
+        prompt->answers = {Answer::Ok};
+        upload(2);
+        run();
+        QVERIFY(!QFile::exists(file("rq7cfg.tx2")));
+        QVERIFY(!windows().TABLE2Form->isVisible());
+        QVERIFY(windows().TABLE2Form->model()->rowCount() <= 1);
+        prompt->answers.clear();
+    }
+
     // The case as a user meets it, on the real timers: the device holds its
     // reply in block 2 and the box comes; let go, it flushes the rest of the
     // block and more (about 8 KB), and the Measurement tab shows readings
