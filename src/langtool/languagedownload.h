@@ -11,6 +11,8 @@
 //   without a reply                                       | no ASCI: closing   v
 //                                 Read(6: 'C') --> ReadReply(7: the table back) --> End(8: 'E') --> EndReply(9)
 //
+//   any state --end()--> Stopped, 'E' sent and its reply read once a 'P' went out
+//
 // A waiting state waits for its first byte as long as a blocking read of
 // one byte would (the byte time-out), without holding the event loop; that
 // wait is the design's tick, and ticks without a reply are counted.
