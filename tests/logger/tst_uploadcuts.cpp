@@ -259,6 +259,22 @@ private slots:
         prompt->answers.clear();
     }
 
+    // The device took the 'P' but its answer was cut: it is in interface
+    // mode, and the readings still come once it answers again.
+    void aCutHandshake()
+    {
+        sim->setReplyOverride(replyTo("P", "IFA"));
+        prompt->answers = {Answer::Ok, Answer::Ok};
+        upload(2);
+        run();
+        QVERIFY(!prompt->asked.isEmpty());
+        QCOMPARE(prompt->asked[0].text, QString("Incorrect hardware version"));
+        QVERIFY(sim->interfaceMode());
+        sim->setReplyOverride(nullptr);
+        QVERIFY(readingsWithin(10));
+        QVERIFY(!sim->interfaceMode());
+    }
+
     // The case as a user meets it, on the real timers: the device holds its
     // reply in block 2 and the box comes; let go, it flushes the rest of the
     // block and more (about 8 KB), and the Measurement tab shows readings
