@@ -44,6 +44,7 @@ constexpr int kWireChunk = 16;
 constexpr qint64 kStallUs = 2000000;       // nobody reads: the rest of a reply is lost
 constexpr int kHangupSleepMs = 20;
 constexpr int kDrainQuietMs = 30;          // an unplug waits for the program to read this long
+constexpr int kDrainBlindMs = 200;         // the same when the slave cannot be looked at
 constexpr int kLogCap = 200000;            // transcript, sent and request entries kept
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -801,8 +802,12 @@ void Simulator::Impl::cutLine(const QByteArray &rest)
 void Simulator::Impl::drainSlave(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // Held exclusively (TIOCEXCL) and we are not root: a reader on an
+        // event loop takes its bytes within a few milliseconds.
+        sleepUntil(Clock::now() + std::chrono::milliseconds(kDrainBlindMs));
         return;
+    }
     // The terminal moves written bytes to the reading side a moment later,
     // so only a queue empty for a while counts as read.
     const auto until = Clock::now() + std::chrono::microseconds(kStallUs);
