@@ -2,6 +2,7 @@
 
 #include "app/csvtext.h"
 #include "app/messages.h"
+#include "app/userfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -53,11 +54,26 @@ bool TrendRecorder::start(const QString &path, QString *error)
     m_file.setFileName(path);
     // Unbuffered: each line reaches the system when written.
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A pipe would hold the open until something reads it, a device would
+    // take the lines: only a regular file is recorded into. O_NONBLOCK keeps
+    // a pipe put there after the look from holding the open.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    const bool noFile = ::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+    int fd = noFile ? -1 : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     const int openError = errno;
+    bool regular = !noFile && (fd < 0 || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)));
+    if (fd >= 0 && !regular) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const bool opened = fd >= 0 && m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
     if (!opened) {
-        m_error = fd < 0 ? systemWords(openError) : m_file.errorString();
+        m_error = (noFile || !regular || (fd < 0 && openError == ENXIO)) ? notRegularText(path)
+                  : fd < 0                                             ? systemWords(openError)
+                                                                        : m_file.errorString();
         if (fd >= 0)
             ::close(fd);
 #else

@@ -1,9 +1,10 @@
 // The live trend's CSV recording, read back by python's csv module: lines,
 // headers and comments, times with their UTC offset through a clock set back
 // and the end of summer time, a full disk, a file size limit, a removed file,
-// a place that cannot be written, and the feed's gap comments.
+// a place that cannot be written, a pipe or a device refused, and the feed's gap comments.
 #include "app/commandline.h"
 #include "app/messages.h"
+#include "app/userfile.h"
 #include "measure/trendfeed.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace rq7;
 using namespace rq7test;
@@ -272,6 +274,28 @@ private slots:
         QCOMPARE(error, QString::fromLocal8Bit(std::strerror(errnoValue)));
         QVERIFY(!r.recording());
         QVERIFY(!r.add(frameAt(kT0, 1)));
+    }
+
+    // A pipe or a device chosen as the recording's file is refused at once
+    // and said, never opened for writing (a pipe's open waits for a reader).
+    void aPipeOrADeviceIsRefused_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("named pipe") << true;
+        QTest::newRow("device") << false;
+    }
+    void aPipeOrADeviceIsRefused()
+    {
+        QFETCH(bool, pipe);
+        QTemporaryDir dir;
+        const QString path = pipe ? dir.filePath("live.csv") : QStringLiteral("/dev/null");
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        TrendRecorder r;
+        QString error;
+        QVERIFY(!r.start(path, &error));
+        QCOMPARE(error, notRegularText(path));
+        QVERIFY(!r.recording());
     }
 
     // The feed: garbage ignored, a pause in the frames or a lost port gives
