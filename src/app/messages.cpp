@@ -124,6 +124,7 @@ const MessageLabel kAdded[] = {
     {"OpenRowsCut", "%1 lines were read; the rest of %2 was left out, since a table holds at most %1 lines."},
     {"TrendClockBack", "the clock was set back from %1 to %2"},
     {"OpenTextCut", "%1 lines were read; the rest of %2 was left out, since a table reads at most %3 characters of a file."},
+    {"UploadNoAnswer", "The device stopped answering before the record's length came; no record was received."},
 };
 static_assert(int(std::size(kAdded)) == kProgramMessageCount, "section 12 has one entry per added text");
 constexpr int kCount = kDesignCount + kProgramMessageCount;

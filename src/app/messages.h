@@ -19,7 +19,7 @@ const MessageLabel *messageLabels(int *count);
 // refusals), with their English defaults, in the order of the language
 // file's "Program messages" section. Msg() and setMessageCaption() take
 // their names like any label's.
-inline constexpr int kProgramMessageCount = 77;
+inline constexpr int kProgramMessageCount = 78;
 const MessageLabel *programMessages(int *count);
 
 // True for a design label or an added text.
