@@ -189,6 +189,8 @@ class TstFaultSweep : public QObject, DeviceFixture {
     {
         for (const Asked &a : prompt->asked)
             qDebug() << "asked" << a.text;
+        qDebug() << "files" << QDir(dir.path()).entryList(QDir::Files) << "table rows" << windows().TABLE2Form->model()->rowCount()
+                 << windows().TABLE2Form->isVisible() << windows().TABLE1Form->isVisible();
         qDebug() << "process" << windows().Form1->Process->isChecked() << "handle" << ComHandle() << "iface"
                  << sim->interfaceMode() << "label1" << windows().Form1->Label1->text();
         for (const QByteArray &r : sim->requests())
