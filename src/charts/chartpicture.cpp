@@ -179,8 +179,9 @@ bool writeChartPicture(const PictureSource &source, PictureFormat format, const 
     return true;
 }
 
-void saveChartPicture(const PictureSource &source, const QString &caption)
+void saveChartPicture(const PictureSource &source, const QString &caption, QObject *window)
 {
+    PromptOwner owner(window);
     FileRequest r;
     r.save = true;
     r.title = Msg("PictureTitle");

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
 class QPainter;
 
 namespace rq7 {
@@ -47,7 +48,7 @@ bool writeChartPicture(const PictureSource &source, PictureFormat format, const 
 
 // The chart windows' "Save picture...": the save dialog, the overwrite
 // question, the files, and a box captioned `caption` when one cannot be
-// written.
-void saveChartPicture(const PictureSource &source, const QString &caption);
+// written; its dialogs come up over window.
+void saveChartPicture(const PictureSource &source, const QString &caption, QObject *window);
 
 } // namespace rq7

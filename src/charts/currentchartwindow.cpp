@@ -62,7 +62,7 @@ TGForm2::TGForm2()
     Image1 = new ChartPicture(m_picture, this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(10, 50, 880, 500);
-    pictureMenu = new PictureMenu(Image1, [this] { saveChartPicture(pictureSource(), windowTitle()); });
+    pictureMenu = new PictureMenu(Image1, [this] { saveChartPicture(pictureSource(), windowTitle(), this); });
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

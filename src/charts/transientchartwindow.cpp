@@ -107,7 +107,7 @@ TGForm1::TGForm1()
     Chart1->setGeometry(10, 50, 640, 500);
     Chart1->setRubberBand(QChartView::HorizontalRubberBand);
     Chart1->viewport()->installEventFilter(this);
-    pictureMenu = new PictureMenu(Chart1->viewport(), [this] { saveChartPicture(pictureSource(), windowTitle()); });
+    pictureMenu = new PictureMenu(Chart1->viewport(), [this] { saveChartPicture(pictureSource(), windowTitle(), this); });
     clearPoints();
     showHints();
 }

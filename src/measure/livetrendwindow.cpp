@@ -215,6 +215,7 @@ void LiveTrendWindow::RecordClick()
 
 void LiveTrendWindow::startRecording()
 {
+    PromptOwner owner(this);
     FileRequest request;
     request.save = true;
     request.title = Msg("TrendRecordTitle");
@@ -239,6 +240,7 @@ void LiveTrendWindow::recordingStopped(const QString &message)
 {
     m_failure = message;
     refresh();
+    PromptOwner owner(this);
     prompt().message(message, windowTitle(), Icon::Warning, Buttons::Ok);
 }
 

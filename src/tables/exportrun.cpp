@@ -109,6 +109,9 @@ void ExportRun::jobFinished(const ExportResult &result)
     // Gone now, not later: its half-second timer would otherwise show the
     // progress of an ended export while the box below is open.
     delete m_dialog;
+    // The export ends later than the click that began it: its box still
+    // comes up over the table it wrote.
+    PromptOwner owner(m_window);
     if (!result.ok && !result.cancelled)
         prompt().message(Msg("ExportFailed").arg(QDir::toNativeSeparators(m_job->target()), result.error),
                          m_window->windowTitle(), Icon::Critical, Buttons::Ok);

@@ -60,6 +60,7 @@ void TableWindow::exportTable()
 {
     if (exporting())
         return;
+    PromptOwner owner(this);
     const QString xlsxFilter = Msg("ExportFilterXlsx"), csvFilter = Msg("ExportFilterCsv");
     QString chosenFilter;
     FileRequest request;

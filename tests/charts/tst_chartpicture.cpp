@@ -434,6 +434,7 @@ private slots:
         const Asked &box = prompt->asked[0];
         QCOMPARE(box.icon, Icon::Critical);
         QCOMPARE(box.caption, data->windowTitle());
+        QCOMPARE(box.owner, data);
         QVERIFY2(box.text.startsWith(Msg("ExportFailed").section("%1", 0, 0)
                                      + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
                  qPrintable(box.text));

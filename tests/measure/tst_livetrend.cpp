@@ -514,6 +514,7 @@ private slots:
             QCOMPARE(prompt->asked[0].text, QDir::toNativeSeparators(file));
             QCOMPARE(prompt->asked[0].caption, Msg("Msg8"));
             QCOMPARE(prompt->asked[0].buttons, Buttons::YesNo);
+            QCOMPARE(prompt->asked[0].owner, w);
         }
         QCOMPARE(feed->recorder().recording(), records);
         QCOMPARE(w->Record->text(), records ? Msg("TrendStopRecording") : Msg("TrendRecord"));
@@ -572,6 +573,7 @@ private slots:
         QVERIFY2(said.contains(QDir::toNativeSeparators(file)), qPrintable(said));
         QCOMPARE(said, feed->recorder().error());
         QCOMPARE(prompt->asked[0].icon, Icon::Warning);
+        QCOMPARE(prompt->asked[0].owner, w); // not over the main window
         QVERIFY(w->Status->text().contains(said));
         QCOMPARE(w->Record->text(), Msg("TrendRecord"));
         QCOMPARE(feed->store().size(), 4); // the curves go on

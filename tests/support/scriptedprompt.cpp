@@ -7,7 +7,7 @@ ScriptedPrompt::~ScriptedPrompt() { rq7::setPrompt(nullptr); }
 
 rq7::Answer ScriptedPrompt::message(const QString &text, const QString &caption, rq7::Icon icon, rq7::Buttons buttons)
 {
-    asked << Asked{text, caption, icon, buttons};
+    asked << Asked{text, caption, icon, buttons, rq7::promptOwner()};
     if (whileOpen) {
         auto f = whileOpen;
         f();

@@ -14,6 +14,7 @@ struct Asked {
     QString caption;
     rq7::Icon icon;
     rq7::Buttons buttons;
+    const QObject *owner = nullptr; // the window that asked, if one did
 };
 
 class ScriptedPrompt : public rq7::Prompt {

@@ -323,6 +323,7 @@ private slots:
         QVERIFY2(box.text.startsWith(lead) && box.text.size() > lead.size(), qPrintable(box.text));
         QCOMPARE(box.icon, Icon::Critical);
         QCOMPARE(box.caption, w->windowTitle());
+        QCOMPARE(box.owner, w); // over the table, though the export ended later
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(entries(out.path()), QStringList{"plain"});
         QCOMPARE(entries(out.filePath("locked")), QStringList{});
