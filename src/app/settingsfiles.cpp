@@ -1,6 +1,7 @@
 #include "app/settingsfiles.h"
 
 #include "app/helpers.h"
+#include "app/userfile.h"
 #include "app/workdir.h"
 
 #include <QDir>
@@ -30,8 +31,11 @@ QList<QByteArray> scanTokens(const QByteArray &data, int maxTokens, int maxLen)
 
 std::optional<QByteArray> readSmallFile(const QString &name, qint64 maxBytes)
 {
+    // A pipe in a settings file's place would hold the start-up; a device
+    // would be read without end: neither is a settings file.
     QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
+    QString error;
+    if (openUserFile(f, &error) != UserFileOpen::Opened)
         return std::nullopt;
     return f.read(maxBytes);
 }

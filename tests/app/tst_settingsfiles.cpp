@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace rq7;
 
@@ -167,6 +168,16 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &saved);
         QVERIFY(!wrote);
         QCOMPARE(fileBytes(root + "/keep.txt"), QByteArray("old"));
+    }
+
+    // A pipe or a device where a settings file belongs reads as no file,
+    // at once (a pipe's open would wait for a writer).
+    void aPipeOrADeviceIsNoSettingsFile()
+    {
+        const QString pipe = root + "/language.ini";
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!readSmallFile(pipe));
+        QVERIFY(!readSmallFile("/dev/zero"));
     }
 
     void deutschMarker()
