@@ -120,7 +120,7 @@ void TMEMOForm::abortTransfers()
     if (!uploading)
         return;
     // The progress stops where it was, and the page says why: the old table
-    // and its file are already gone.
+    // is already emptied (its file stays).
     Timer2->stop();
     hideImages();
     m_c.Stoped->setChecked(true);
@@ -205,12 +205,12 @@ void TMEMOForm::UploadClick()
     QFile::remove(QStringLiteral("rq7cfg.tmp"));
     const int selected = m_c.Record->currentRow();
     const Windows &w = windows();
+    // The old text file stays until this upload's text replaces it: an
+    // upload that fails leaves the old file whole.
     if (selected < kTransientEntries) {
-        QFile::remove(QStringLiteral("rq7cfg.tx1"));
         if (w.TABLE1Form)
             w.TABLE1Form->emptyForUpload();
     } else {
-        QFile::remove(QStringLiteral("rq7cfg.tx2"));
         if (w.TABLE2Form)
             w.TABLE2Form->emptyForUpload();
     }
@@ -348,7 +348,12 @@ void TMEMOForm::reportEnd()
     if (!m_endPending)
         return;
     m_endPending = false;
-    switch (m_endedType) {
+    const RecordUpload::ShortEnd cut = m_upload->shortEnd();
+    // Without a header of this upload the type is an earlier transfer's.
+    switch (cut == RecordUpload::ShortEnd::Unanswered ? -1 : m_endedType) {
+    case -1:
+        prompt().message(Msg("UploadNoAnswer"), Msg("Msg7"), Icon::Warning, Buttons::Ok);
+        break;
     case 20: case 21: case 22: case 29: case 30: case 31: case 32: case 39:
         break;
     case 0:
@@ -359,8 +364,7 @@ void TMEMOForm::reportEnd()
         break;
     }
     // Said, not hidden: a short or unsaved upload must not pass for a whole one.
-    const RecordUpload::ShortEnd cut = m_upload->shortEnd();
-    if (cut != RecordUpload::ShortEnd::None)
+    if (cut != RecordUpload::ShortEnd::None && cut != RecordUpload::ShortEnd::Unanswered)
         prompt().message(Msg(cut == RecordUpload::ShortEnd::Silent ? "UploadStopped" : "UploadNoData")
                                  .arg(m_upload->shortReceived())
                                  .arg(m_upload->shortAsked())

@@ -87,6 +87,8 @@ void RecordUpload::step()
         const StepResult r = request([line] { ComWriteLine(line); }, kTableReplyCut);
         if (r == StepResult::Pending)
             return;
+        if (replyCutShort(kTableReplyCut))
+            m_shortEnd = ShortEnd::Unanswered;
         if (replyHas("TBLB"))
             setState(UploadState::HeaderRequest);
         else
@@ -123,6 +125,12 @@ void RecordUpload::headerReply()
     TransferData &t = transfer();
     LoggerState &l = loggerState();
     const std::size_t n = replyLength();
+    if (replyCutShort(kUploadHeaderCut)) {
+        // Words cut off would read as another type or length.
+        m_shortEnd = ShortEnd::Unanswered;
+        beginEnd();
+        return;
+    }
     const int at = markerSearch(t.RxBuffer, n, "UPLD");
     if (at < 0) {
         beginEnd();
@@ -152,6 +160,17 @@ void RecordUpload::headerReply()
         return;
     }
     beginEnd();
+}
+
+bool RecordUpload::replyCutShort(std::size_t cut) const
+{
+    // Nothing, or a reply that stopped before its line end and before the
+    // length it is cut to: the device stopped answering inside it.
+    const std::size_t n = replyLength();
+    if (n == 0)
+        return true;
+    const char last = transfer().RxBuffer[n - 1];
+    return n < cut && last != '\n' && last != '\r';
 }
 
 void RecordUpload::nextBlock()

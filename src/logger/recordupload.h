@@ -4,10 +4,11 @@
 // 250 ms timer shows the progress meanwhile.
 //
 //   Handshake(0) --IFACE#12--> SelectTable(1: "T<n>" CR LF) --TBLB--> HeaderRequest(4: "U0  2")
-//        | none: repeat          | wrong device: Ended(100)    | else: end
+//        | none: repeat          | wrong device: Ended(100)    | else: end (cut short: Unanswered)
 //        v                                                      v
 //   Waiting(5..27: 23 idle ticks) --> HeaderReply(28) --data--> NextBlock(29) <-------------+
 //                                        | no UPLD, N, 0, 29, 39, other, < 2: end           |
+//                                        | cut short (no line end): Unanswered, end         |
 //   NextBlock(29): all asked, Stoped, buffer full --> finish blocks, end                     |
 //        | else "U<start> <count>"                                                          |
 //        v                                                                                  |
@@ -57,8 +58,10 @@ public:
     UploadState state() const;
     int entry() const { return m_entry; }
     // Why the block loop ended before all was asked for: the device sent
-    // nothing (silent, or its port went away) or a reply without "UPLD".
-    enum class ShortEnd { None, Silent, NoData };
+    // nothing (silent, or its port went away) or a reply without "UPLD";
+    // or why no block was asked for: the table's or the header's reply
+    // did not come whole (Unanswered).
+    enum class ShortEnd { None, Silent, NoData, Unanswered };
     ShortEnd shortEnd() const { return m_shortEnd; }
     // Entries asked for, and entries of the blocks that came whole, when
     // the loop ended short (0, 0 otherwise).
@@ -91,6 +94,7 @@ protected:
 private:
     void setState(UploadState s);
     void headerReply();
+    bool replyCutShort(std::size_t cut) const;
     void nextBlock();
     void blockReply();
     void finishBlocks();

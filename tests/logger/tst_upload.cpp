@@ -62,7 +62,7 @@ private slots:
         std::memset(transfer().RxBuffer, '9', kRxBufferSize);
         putFile(file("rq7cfg.tx2"), "old table");
         upload(2);
-        QVERIFY(!QFile::exists(file("rq7cfg.tx2"))); // deleted at the start
+        QCOMPARE(fileBytes(file("rq7cfg.tx2")), QByteArray("old table")); // until the new one replaces it
         QCOMPARE(windows().TABLE2Form->model()->rowCount(), 1);
         run();
         QVERIFY(!memo->Timer1->isActive());
@@ -314,7 +314,7 @@ private slots:
         QVERIFY(!memo->Timer1->isActive());
         QCOMPARE(blockRequests().size(), 1);
         QVERIFY(!QFile::exists(file("rq7cfg.tmp")));
-        QVERIFY(!QFile::exists(file("rq7cfg.tx2")));
+        QCOMPARE(fileBytes(file("rq7cfg.tx2")), QByteArray("old table"));
         QVERIFY(!windows().TABLE2Form->isVisible());
         QCOMPARE(sim->requests().last(), QByteArray("E"));
         QVERIFY(!Exchange::deviceInInterfaceMode());
@@ -322,7 +322,7 @@ private slots:
         QVERIFY(!memo->Timer2->isActive());
     }
 
-    void aFailedUploadStillDeletesTheOldTable()
+    void aFailedUploadKeepsTheOldTable()
     {
         putFile(file("rq7cfg.tx2"), "old table");
         sim->setSilent(true);
@@ -330,7 +330,8 @@ private slots:
         for (int n = 0; n < 50; ++n)
             tick();
         QCOMPARE(state(), UploadState::Handshake); // repeats while nobody answers
-        QVERIFY(!QFile::exists(file("rq7cfg.tx2")));
+        QCOMPARE(fileBytes(file("rq7cfg.tx2")), QByteArray("old table"));
+        QFile::remove(file("rq7cfg.tx2"));
         StopTransferTimers();
         sim->setSilent(false);
         // A 'P' the silent device took in left it in interface mode.
@@ -359,12 +360,13 @@ private slots:
 
     void aDeviceThatDoesNotSayMeas()
     {
+        putFile(file("rq7cfg.tx2"), "old table");
         sim->setReplyOverride(replyTo("E", "NOPE\r\n"));
         upload(2);
         run();
         QVERIFY(!memo->Timer1->isActive());
         QVERIFY(QFile::exists(file("rq7cfg.tmp")));
-        QVERIFY(!QFile::exists(file("rq7cfg.tx2"))); // no texts, no window
+        QCOMPARE(fileBytes(file("rq7cfg.tx2")), QByteArray("old table")); // no texts, no window
         QVERIFY(!windows().TABLE2Form->isVisible());
         sim->setReplyOverride(nullptr);
         ComWriteByte('E');

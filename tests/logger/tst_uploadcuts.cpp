@@ -235,7 +235,8 @@ private slots:
     }
 
     // A header that never came whole after an upload that did: nothing of
-    // the earlier upload's bytes comes back as a table.
+    // the earlier upload's bytes comes back as a table, its file stays whole
+    // and the box says why nothing came.
     void aHeaderCutAfterAWholeUpload_data()
     {
         QTest::addColumn<QByteArray>("header");
@@ -249,14 +250,18 @@ private slots:
         run();
         QVERIFY(windows().TABLE2Form->isVisible());
         windows().TABLE2Form->hide();
+        const QByteArray whole = fileBytes(file("rq7cfg.tx2"));
+        QCOMPARE(whole, currentTextOf(recordBlocks()));
         sim->setReplyOverride(replyTo("U0  2", header));
         prompt->answers = {Answer::Ok};
         upload(2);
         run();
-        QVERIFY(!QFile::exists(file("rq7cfg.tx2")));
+        QCOMPARE(fileBytes(file("rq7cfg.tx2")), whole);
         QVERIFY(!windows().TABLE2Form->isVisible());
         QVERIFY(windows().TABLE2Form->model()->rowCount() <= 1);
-        prompt->answers.clear();
+        QCOMPARE(prompt->asked.size(), 1);
+        QCOMPARE(prompt->asked[0].text, QString("The device stopped answering before the record's length came; no "
+                                                "record was received."));
     }
 
     // The device took the 'P' but its answer was cut: it is in interface

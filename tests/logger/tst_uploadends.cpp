@@ -220,7 +220,7 @@ private slots:
             QVERIFY(l->isHidden());
         QCOMPARE(f1->Label1->text(), QString("Upload abandoned"));
         QCOMPARE(settled(*sim).right(1), QByteArray("E"));
-        QVERIFY(!QFile::exists(file("rq7cfg.tx2")));
+        QCOMPARE(fileBytes(file("rq7cfg.tx2")), QByteArray("old table")); // whole, until a new one replaces it
         QVERIFY(!windows().TABLE2Form->isVisible());
         QVERIFY(prompt->asked.isEmpty());
         f1->Tabs->setCurrentIndex(2);
