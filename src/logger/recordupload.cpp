@@ -32,6 +32,7 @@ void RecordUpload::start(int entry)
     m_shortReceived = 0;
     m_received = 0;
     m_headerRead = false;
+    m_blocksFinished = false;
     loggerState().AnimFrame = 0;
     setState(UploadState::Handshake);
     begin();
@@ -240,6 +241,7 @@ void RecordUpload::finishBlocks()
     TransferData &t = transfer();
     const QByteArray raw(t.RxBuffer, qsizetype(t.RxLength));
     cleanUpBlockHeaders(t.RxBuffer, t.RxLength);
+    m_blocksFinished = true;
     emit blocksFinished(raw);
 }
 
@@ -266,7 +268,7 @@ void RecordUpload::endStep()
     // What came is shown even when the device no longer answers the end.
     // Without a header of this upload the buffer and the type are an
     // earlier transfer's: nothing to hand on.
-    if (m_headerRead && (r == StepResult::Done || m_shortEnd != ShortEnd::None))
+    if (m_headerRead && (r == StepResult::Done || m_blocksFinished))
         emit handOff();
     emit ended(transfer().UploadType);
 }

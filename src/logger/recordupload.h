@@ -15,8 +15,9 @@
 //   BlockReply(39): chunks of 100 bytes until one ends in LF or gets nothing --LF, UPLD-----+
 //        | nothing, cut before its LF, or no UPLD: the whole blocks before it are finished, end
 //        | Stoped: the rest of the block is drained, 'E', nothing written
-//   end: 'E', beep, reply; "MEAS", or a block loop cut short, hands the
-//   buffer on (handOff) once a header of this upload was read. Ended(100).
+//   end: 'E', beep, reply; "MEAS", or a block loop that ended (whole or cut
+//   short, whatever the reply), hands the buffer on (handOff) once a header
+//   of this upload was read. Ended(100).
 //
 // The waits never hold the event loop: a reply still due ends the tick, the
 // next tick reads what has arrived. A block reply's first byte, and each
@@ -108,7 +109,8 @@ private:
     qint64 m_shortAsked = 0;
     qint64 m_shortReceived = 0;
     qint64 m_received = 0;
-    bool m_headerRead = false; // this upload's header gave the type and length
+    bool m_headerRead = false;     // this upload's header gave the type and length
+    bool m_blocksFinished = false; // the block loop ended and its blocks are finished
 };
 
 } // namespace rq7

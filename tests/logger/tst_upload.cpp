@@ -358,16 +358,30 @@ private slots:
         QDir(file("rq7cfg.tmp")).removeRecursively();
     }
 
-    void aDeviceThatDoesNotSayMeas()
+    // Every block came whole but the end's answer did not: the table is
+    // written and shown all the same, as the progress line says 2500, and
+    // the device is still taken for one in interface mode.
+    void anEndWithoutMeas_data()
     {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("another answer") << QByteArray("NOPE\r\n");
+        QTest::newRow("cut") << QByteArray("ME");
+        QTest::newRow("none") << QByteArray();
+    }
+    void anEndWithoutMeas()
+    {
+        QFETCH(QByteArray, reply);
         putFile(file("rq7cfg.tx2"), "old table");
-        sim->setReplyOverride(replyTo("E", "NOPE\r\n"));
+        sim->setReplyOverride(replyTo("E", reply));
         upload(2);
         run();
         QVERIFY(!memo->Timer1->isActive());
-        QVERIFY(QFile::exists(file("rq7cfg.tmp")));
-        QCOMPARE(fileBytes(file("rq7cfg.tx2")), QByteArray("old table")); // no texts, no window
-        QVERIFY(!windows().TABLE2Form->isVisible());
+        QCOMPARE(fileBytes(file("rq7cfg.tmp")), recordBlocks());
+        QCOMPARE(fileBytes(file("rq7cfg.tx2")), currentTextOf(recordBlocks()));
+        QVERIFY(windows().TABLE2Form->isVisible());
+        QCOMPARE(f1->Label2->text(), QString("Upload %1B. (2500 Records)").arg(recordBlocks().size()));
+        QVERIFY(prompt->asked.isEmpty());
+        QVERIFY(Exchange::deviceInInterfaceMode());
         sim->setReplyOverride(nullptr);
         ComWriteByte('E');
         settled(*sim);
