@@ -88,12 +88,14 @@ void RecordUpload::step()
         const StepResult r = request([line] { ComWriteLine(line); }, kTableReplyCut);
         if (r == StepResult::Pending)
             return;
-        if (replyCutShort(kTableReplyCut))
-            m_shortEnd = ShortEnd::Unanswered;
-        if (replyHas("TBLB"))
+        const bool cut = replyCutShort(kTableReplyCut); // before the search blanks it
+        if (replyHas("TBLB")) {
             setState(UploadState::HeaderRequest);
-        else
+        } else {
+            if (cut)
+                m_shortEnd = ShortEnd::Unanswered;
             beginEnd();
+        }
         return;
     }
     case UploadState::HeaderRequest:

@@ -239,20 +239,24 @@ private slots:
     // and the box says why nothing came.
     void aHeaderCutAfterAWholeUpload_data()
     {
-        QTest::addColumn<QByteArray>("header");
-        QTest::newRow("cut before its marker") << QByteArray("UP");
-        QTest::newRow("cut inside its words") << QByteArray("UPLD 00000 00");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("the table's reply cut") << QByteArray("T") << QByteArray("TB");
+        QTest::newRow("no header") << QByteArray("U0  2") << QByteArray();
+        QTest::newRow("the header cut before its marker") << QByteArray("U0  2") << QByteArray("UP");
+        QTest::newRow("the header cut inside its words") << QByteArray("U0  2") << QByteArray("UPLD 00000 00");
     }
     void aHeaderCutAfterAWholeUpload()
     {
-        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
         upload(2);
         run();
         QVERIFY(windows().TABLE2Form->isVisible());
         windows().TABLE2Form->hide();
         const QByteArray whole = fileBytes(file("rq7cfg.tx2"));
         QCOMPARE(whole, currentTextOf(recordBlocks()));
-        sim->setReplyOverride(replyTo("U0  2", header));
+        sim->setReplyOverride(replyTo(request, reply));
         prompt->answers = {Answer::Ok};
         upload(2);
         run();
@@ -262,6 +266,16 @@ private slots:
         QCOMPARE(prompt->asked.size(), 1);
         QCOMPARE(prompt->asked[0].text, QString("The device stopped answering before the record's length came; no "
                                                 "record was received."));
+    }
+
+    // A table reply without its line end that still says TBLB goes on.
+    void aShortTableReplyThatSaysTblb()
+    {
+        sim->setReplyOverride(replyTo("T", "TBLB 021"));
+        upload(2);
+        run();
+        QCOMPARE(fileBytes(file("rq7cfg.tx2")), currentTextOf(recordBlocks()));
+        QVERIFY(prompt->asked.isEmpty());
     }
 
     // The device took the 'P' but its answer was cut: it is in interface
