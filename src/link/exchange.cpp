@@ -19,6 +19,22 @@ void Exchange::stopAllTransfers()
 namespace {
 bool g_inTick = false;
 bool g_interfaceMode = false;
+
+// A piece of the marker: the reply stops inside it ("IFA" of "IFACE#12",
+// begun where the marker may start), or it is the rest of a cut one
+// ("ACE#12" and its line end, sent when the device came back). The right
+// device answered and the line cut its answer.
+bool pieceOfMarker(const char *reply, std::size_t length, const char *marker)
+{
+    const std::size_t m = std::strlen(marker);
+    for (std::size_t k = std::min(length, m - 1); k > 0; --k)
+        if (length - k < kMarkerSpan && std::memcmp(reply + length - k, marker, k) == 0)
+            return true;
+    std::size_t end = length;
+    while (end > 0 && (reply[end - 1] == '\r' || reply[end - 1] == '\n'))
+        --end;
+    return end > 0 && end < m && std::memcmp(reply, marker + m - end, end) == 0;
+}
 } // namespace
 
 Exchange::Exchange(QTimer *timer, QObject *parent) : QObject(parent), m_timer(timer) {}
@@ -160,8 +176,16 @@ StepResult Exchange::handshake(const char *marker)
         return StepResult::Pending;
     if (m_replyLength == 0)
         return StepResult::Wait;
-    if (!replyHas(marker))
-        return StepResult::Failed;
+    // Before the search, which blanks what it passes over.
+    const bool cut = pieceOfMarker(transfer().RxBuffer, m_replyLength, marker);
+    if (!replyHas(marker)) {
+        if (!cut)
+            return StepResult::Failed;
+        // No wrong device, a cut answer: it may have taken the 'P', and the
+        // next 'P' asks again.
+        g_interfaceMode = true;
+        return StepResult::Wait;
+    }
     g_interfaceMode = true;
     return StepResult::Done;
 }

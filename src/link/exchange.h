@@ -13,7 +13,7 @@
 //   handshake:   [probe: quiet for one byte time?] --bytes--> drain, Wait
 //                      | quiet
 //                      v
-//                 send 'P' --> [reply] --none--> Wait (the caller repeats)
+//                 send 'P' --> [reply] --none, or a piece of "IFACE#12"--> Wait (the caller repeats)
 //                                 | "IFACE#12" -> Done   | other -> Failed
 //
 //   request:     send --> [reply, cut] --> Done (reply may be empty)

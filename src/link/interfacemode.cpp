@@ -24,7 +24,7 @@ TransferData &transfer()
 int markerSearch(char *reply, std::size_t length, const char *marker)
 {
     const std::size_t m = std::strlen(marker);
-    for (std::size_t p = 0; p < 20; ++p) {
+    for (std::size_t p = 0; p < kMarkerSpan; ++p) {
         if (p > 0 && p - 1 < length)
             reply[p - 1] = ' ';
         if (p + m <= length && std::memcmp(reply + p, marker, m) == 0)

@@ -26,6 +26,8 @@ struct TransferData {
 // The program-wide transfer state; RxBuffer is allocated on first use.
 TransferData &transfer();
 
+inline constexpr std::size_t kMarkerSpan = 20; // a marker counts starting at positions 0..19
+
 // Searches marker at positions 0..19 of reply[0..length). Every position
 // passed over (and the position before a match) is overwritten with a blank,
 // as the device's replies are later parsed with those bytes blanked.

@@ -73,8 +73,8 @@ void RecordUpload::step()
             emit status(QStringLiteral("IFACE Start"));
             setState(UploadState::SelectTable);
         } else if (r == StepResult::Failed) {
-            // A cut "IFACE#12" reads as a wrong device, yet the device may
-            // have taken the 'P': the poll sends it 'E' first.
+            // A wrong answer may still come from a device that took the
+            // 'P': the poll sends it 'E' first.
             Exchange::setDeviceInInterfaceMode(true);
             setState(UploadState::Ended);
             finish();

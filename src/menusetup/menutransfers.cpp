@@ -17,8 +17,8 @@ void MenuTransfer::handshakeTo(std::uint32_t next)
         setWord(next);
         break;
     case StepResult::Failed:
-        // A cut "IFACE#12" reads as a wrong device, yet the device may have
-        // taken the 'P': whoever talks to it next sends 'E' first.
+        // A wrong answer may still come from a device that took the 'P':
+        // whoever talks to it next sends 'E' first.
         Exchange::setDeviceInInterfaceMode(true);
         setWord(kIdle);
         emit wrongDevice();

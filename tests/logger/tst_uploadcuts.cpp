@@ -5,6 +5,7 @@
 // device is back the live readings come again within a few seconds, also
 // when it first sends the rest of the block it was holding.
 #include "app/application.h"
+#include "app/messages.h"
 #include "app/windowset.h"
 #include "link/comlink.h"
 #include "link/exchange.h"
@@ -278,17 +279,44 @@ private slots:
         QVERIFY(prompt->asked.isEmpty());
     }
 
-    // The device took the 'P' but its answer was cut: it is in interface
-    // mode, and the readings still come once it answers again.
+    // The device took the 'P' but its answer was cut inside "IFACE#12" (or
+    // the rest of a cut answer comes late): no wrong device, the 'P' is
+    // asked again until a whole answer comes. A
+    // wrong answer is still one: its box, and the device, which may have
+    // taken the 'P', measures again once the poll runs.
+    void aCutHandshake_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("wrong");
+        QTest::newRow("cut after IFA") << QByteArray("IFA") << false;
+        QTest::newRow("cut before its last byte") << QByteArray("garbage IFACE#1") << false;
+        QTest::newRow("the rest of a cut answer") << QByteArray("ACE#12\r\n") << false;
+        QTest::newRow("another device") << QByteArray("IFACE#13\r\n") << true;
+    }
     void aCutHandshake()
     {
-        sim->setReplyOverride(replyTo("P", "IFA"));
-        prompt->answers = {Answer::Ok, Answer::Ok};
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, wrong);
+        sim->setReplyOverride(replyTo("P", answer));
+        prompt->answers = {Answer::Ok};
         upload(2);
-        run();
-        QVERIFY(!prompt->asked.isEmpty());
-        QCOMPARE(prompt->asked[0].text, QString("Incorrect hardware version"));
-        QVERIFY(sim->interfaceMode());
+        const auto handshakes = [this] { return sim->requests().count("P"); };
+        for (int n = 0; n < 2000 && handshakes() < 3 && memo->Timer1->isActive(); ++n)
+            tick();
+        if (wrong) {
+            run();
+            QCOMPARE(prompt->asked.size(), 1);
+            QCOMPARE(prompt->asked[0].text, Msg("Msg31"));
+            QCOMPARE(handshakes(), 1);
+        } else {
+            QVERIFY(prompt->asked.isEmpty());
+            QCOMPARE(handshakes(), 3);
+            QCOMPARE(state(), UploadState::Handshake);
+            sim->setReplyOverride(nullptr);
+            run();
+            QVERIFY(prompt->asked.isEmpty());
+            QCOMPARE(fileBytes(file("rq7cfg.tx2")), currentTextOf(recordBlocks()));
+        }
         sim->setReplyOverride(nullptr);
         QVERIFY(readingsWithin(10));
         QVERIFY(!sim->interfaceMode());

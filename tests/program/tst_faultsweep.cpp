@@ -455,6 +455,8 @@ private slots:
         }
         if (name != "menu write")
             QCOMPARE(boxes(Msg("Msg4")), 0);
+        // The device is the right one, however its answers were cut.
+        QCOMPARE(boxes(Msg("Msg31")), 0);
 
         // Back on the Measurement tab, the device measures and readings come.
         windows().Form2->hide();
