@@ -1,5 +1,6 @@
 // The hover colours of the program's buttons, read from what is drawn.
 #include "app/hover.h"
+#include "support/drawncolours.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,34 +11,9 @@
 #include <QtTest>
 
 using namespace rq7;
+using namespace rq7test;
 
 namespace {
-
-// Pixels drawn clearly in one pure colour (the caption's glyphs).
-int pixelsOf(QWidget *w, const QColor &colour)
-{
-    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - colour.red()) < 60 && qAbs(c.green() - colour.green()) < 60
-                && qAbs(c.blue() - colour.blue()) < 60)
-                ++n;
-        }
-    return n;
-}
-
-// Counts the style changes a widget goes through.
-class StyleChanges : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        count += e->type() == QEvent::StyleChange;
-        return false;
-    }
-};
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);

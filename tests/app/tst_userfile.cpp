@@ -10,6 +10,7 @@
 #include "measure/mainwindow.h"
 #include "menusetup/menuparams.h"
 #include "menusetup/menuworker.h"
+#include "support/pipewriter.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
 #include "support/windowsetfixture.h"
@@ -17,44 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-#include <atomic>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace rq7;
 using namespace rq7test;
 
 namespace {
-
-// Opens the pipe for writing, again and again until stopped, without ever
-// waiting: an open for reading that waits for a writer is let go (and then
-// reads nothing), so code that would hang there fails instead.
-class PipeWriter {
-public:
-    explicit PipeWriter(const QString &path) : m_path(QFile::encodeName(path))
-    {
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0)
-                    ::close(fd);
-                std::this_thread::yield();
-            }
-        });
-    }
-    ~PipeWriter()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    QByteArray m_path;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 QString native(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 

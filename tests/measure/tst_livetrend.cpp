@@ -14,18 +14,17 @@
 #include "program/applylanguage.h"
 #include "sim/simulator.h"
 #include "support/devicefixture.h"
+#include "support/drawncolours.h"
 #include "support/testfiles.h"
+#include "trendtestsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -44,30 +43,6 @@ namespace {
 
 const int kDevicePort = 5;
 
-// The file's rows as python3's csv module reads them.
-QList<QStringList> csvRows(const QString &path)
-{
-    QProcess py;
-    py.start(QStringLiteral("python3"),
-             {QStringLiteral("-c"),
-              QStringLiteral("import csv, json, sys\n"
-                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                             "    print(json.dumps(list(csv.reader(f))))\n"),
-              path});
-    if (!py.waitForFinished(30000) || py.exitCode() != 0) {
-        qWarning() << py.readAllStandardError();
-        return {};
-    }
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(py.readAllStandardOutput()).array()) {
-        QStringList fields;
-        for (const QJsonValue &v : row.toArray())
-            fields << v.toString();
-        rows << fields;
-    }
-    return rows;
-}
-
 QList<QStringList> dataRows(const QList<QStringList> &rows)
 {
     QList<QStringList> out;
@@ -75,41 +50,6 @@ QList<QStringList> dataRows(const QList<QStringList> &rows)
         if (!r.isEmpty() && !r[0].startsWith('#') && r[0] != Msg("ExportDateTime"))
             out << r;
     return out;
-}
-
-// Local time with milliseconds and UTC offset, as Qt writes it (+00:00 for its "Z").
-QString iso(qint64 t)
-{
-    const int offset = QDateTime::fromMSecsSinceEpoch(t).offsetFromUtc();
-    QString text = QDateTime::fromMSecsSinceEpoch(t, Qt::OffsetFromUTC, offset).toString(Qt::ISODateWithMs);
-    if (text.endsWith('Z'))
-        text.replace(text.size() - 1, 1, QStringLiteral("+00:00"));
-    return text;
-}
-
-// Counts the style changes a widget goes through.
-class StyleChanges : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        count += e->type() == QEvent::StyleChange;
-        return false;
-    }
-};
-
-// Pixels of the widget's picture near a pure colour (a caption's glyphs).
-int pixelsOf(QWidget *w, const QColor &colour)
-{
-    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += qAbs(c.red() - colour.red()) < 60 && qAbs(c.green() - colour.green()) < 60
-                 && qAbs(c.blue() - colour.blue()) < 60;
-        }
-    return n;
 }
 
 } // namespace
@@ -255,7 +195,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const QStringList &r = rows[i + 1];
             QCOMPARE(r.size(), 1 + channels.size());
-            QCOMPARE(r[0], iso(times[i]));
+            QCOMPARE(r[0], localIso(times[i]));
             const std::optional<TrendFrame> f = feed->store().nearest(times[i], 0);
             QVERIFY(f);
             for (int k = 0; k < channels.size(); ++k) {
@@ -331,7 +271,7 @@ private slots:
         const QList<QStringList> data = dataRows(csvRows(file));
         QCOMPARE(data.size(), 6);
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(data[i], (QStringList{iso(times[i]), QString::number(10 + i)}));
+            QCOMPARE(data[i], (QStringList{localIso(times[i]), QString::number(10 + i)}));
         w->RecordClick();
     }
 
@@ -378,9 +318,9 @@ private slots:
         QCOMPARE(feed->recorder().lines(), 2);
         const QList<QStringList> rows = csvRows(file);
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[1], (QStringList{iso(before), "1"}));
-        QCOMPARE(rows[2], QStringList{"# " + Msg("TrendGap").arg(iso(before), iso(after))});
-        QCOMPARE(rows[3], (QStringList{iso(after), "2"}));
+        QCOMPARE(rows[1], (QStringList{localIso(before), "1"}));
+        QCOMPARE(rows[2], QStringList{"# " + Msg("TrendGap").arg(localIso(before), localIso(after))});
+        QCOMPARE(rows[3], (QStringList{localIso(after), "2"}));
         QVERIFY(after - before < kTrendGapMs);
         w->RecordClick();
     }
@@ -411,10 +351,10 @@ private slots:
         }
         const QList<QStringList> rows = csvRows(file);
         QCOMPARE(rows.size(), 8);
-        QCOMPARE(rows[4], QStringList{"# " + Msg("TrendClockBack").arg(iso(times[3] + 3600000), iso(times[3]))});
+        QCOMPARE(rows[4], QStringList{"# " + Msg("TrendClockBack").arg(localIso(times[3] + 3600000), localIso(times[3]))});
         QCOMPARE(dataRows(rows).size(), 6);
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(dataRows(rows)[i], (QStringList{iso(times[i]), QString::number(10 + i)}));
+            QCOMPARE(dataRows(rows)[i], (QStringList{localIso(times[i]), QString::number(10 + i)}));
         w->RecordClick();
         w->hide();
     }
@@ -578,7 +518,7 @@ private slots:
         QCOMPARE(w->Record->text(), Msg("TrendRecord"));
         QCOMPARE(feed->store().size(), 4); // the curves go on
         const QList<QStringList> data = dataRows(csvRows(file));
-        QCOMPARE(data, (QList<QStringList>{{iso(times[0]), "0"}, {iso(times[1]), "1"}}));
+        QCOMPARE(data, (QList<QStringList>{{localIso(times[0]), "0"}, {localIso(times[1]), "1"}}));
     }
 
     // Its place kept in its own position file, as the other windows keep theirs.

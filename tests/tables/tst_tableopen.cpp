@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/messages.h"
 #include "app/windowset.h"
+#include "support/pipewriter.h"
 #include "support/strictmessages.h"
 #include "support/tablecells.h"
 #include "support/testfiles.h"
@@ -18,11 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
-#include <atomic>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace rq7;
 using namespace rq7test;
@@ -31,34 +28,6 @@ namespace {
 
 const QByteArray kTransientHead = "#####Long\r\nTr.(bar)\t\r\n01.02.2003\t\r\n04:05:06\t\r\n1000\t\r\n";
 const QByteArray kCurrentHead = "#####Long\r\nDate\tTime\tP1\tP2\tT\tQ/N\tPOW\t\t\r\n";
-
-// Opens the pipe for writing, again and again until stopped, without ever
-// waiting: an open for reading that waits for a writer is let go (and then
-// reads nothing), so a program that hangs there fails instead of hanging.
-class PipeWriter {
-public:
-    explicit PipeWriter(const QString &path) : m_path(QFile::encodeName(path))
-    {
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0)
-                    ::close(fd);
-                std::this_thread::yield();
-            }
-        });
-    }
-    ~PipeWriter()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    QByteArray m_path;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 } // namespace
 
