@@ -155,16 +155,21 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool watchStdin = p.isSet(eof);
+    bool wasCut = false;
     QString shownPath = sim.slavePath();
     for (;;) {
         pollfd fds[2] = {{sigFd, POLLIN, 0}, {watchStdin ? STDIN_FILENO : -1, POLLIN, 0}};
         const int r = poll(fds, 2, p.isSet(cutBack) ? 100 : -1);
-        // A device back from being unplugged is on a new pseudo-terminal.
-        if (sim.slavePath() != shownPath) {
+        // A device back from being unplugged is on a new pseudo-terminal,
+        // which may have the old one's number: its path goes out each time.
+        const rq7sim::CutState state = sim.cutState();
+        const bool cutNow = state == rq7sim::CutState::Cut || state == rq7sim::CutState::Unplugging;
+        if ((wasCut && !cutNow && cutPlan.mode == rq7sim::Cut::Mode::Unplug) || sim.slavePath() != shownPath) {
             shownPath = sim.slavePath();
             std::printf("%s\n", qPrintable(shownPath));
             std::fflush(stdout);
         }
+        wasCut = cutNow;
         if (r < 0) {
             if (errno == EINTR)
                 continue;

@@ -1379,7 +1379,8 @@ void TstSimulator::standaloneCutOptions()
     p.start(exe, {"--cut", "4", "--cut-unplug", "--cut-back", "300", "--link", link});
     QVERIFY(p.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 5000);
+    const QString first = QString::fromLocal8Bit(p.readLine()).trimmed();
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(link).symLinkTarget(), first, 5000);
     {
         Port port(link);
         QVERIFY(port.exchange("\x02").startsWith("RQ7K")); // before 'P': not counted
