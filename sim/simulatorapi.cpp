@@ -40,7 +40,7 @@ bool Simulator::start()
     d->buf.clear();
     d->settleUntil = -1;
     d->error.clear();
-    d->iface = false;
+    d->device.setInterfaceMode(false);
     d->receivedCount = 0;
     d->sentCount = 0;
     d->busy = false;
@@ -229,19 +229,19 @@ QList<QByteArray> Simulator::requests() const
 QList<QByteArray> Simulator::menuValues() const
 {
     std::lock_guard<std::mutex> lk(d->mu);
-    return d->model.menu;
+    return d->device.model().menu;
 }
 
 QByteArray Simulator::clockLine() const
 {
     std::lock_guard<std::mutex> lk(d->mu);
-    return d->clock;
+    return d->device.clockLine();
 }
 
 QList<QByteArray> Simulator::languageTable() const
 {
     std::lock_guard<std::mutex> lk(d->mu);
-    return d->model.languageTable;
+    return d->device.model().languageTable;
 }
 
 int Simulator::hangups() const
@@ -253,13 +253,13 @@ int Simulator::hangups() const
 bool Simulator::interfaceMode() const
 {
     std::lock_guard<std::mutex> lk(d->mu);
-    return d->iface;
+    return d->device.interfaceMode();
 }
 
 DeviceModel Simulator::model() const
 {
     std::lock_guard<std::mutex> lk(d->mu);
-    return d->model;
+    return d->device.model();
 }
 
 } // namespace rq7sim

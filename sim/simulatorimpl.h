@@ -1,8 +1,9 @@
 #pragma once
 // The simulated device's inside, shared by its files: simulator.cpp (the
-// service thread, the requests and the replies), simulatorline.cpp (the
-// pseudo-terminal, writing, the cut) and simulatorapi.cpp (the public calls).
-#include "sim/generate.h"
+// service thread and the assembly of requests from the line's bytes),
+// simulatorline.cpp (the pseudo-terminal, writing, the cut) and
+// simulatorapi.cpp (the public calls). The replies come from the Device.
+#include "sim/device.h"
 #include "sim/simulator.h"
 
 #include <QDir>
@@ -34,8 +35,6 @@ inline constexpr qint64 kLineSettleUs = 5000;     // wait for the second line en
 inline constexpr qint64 kLineIdleUs = 1000000;    // a line that stalls this long is dropped
 inline constexpr qint64 kWriteIdleUs = 3000000;   // the same for a 'W' sequence (it has idle ticks)
 inline constexpr int kMaxLine = 4096;
-inline constexpr int kMaxBlock = 10000;           // entries per 'U' reply
-inline constexpr int kMaxLanguageLines = 1000;
 inline constexpr double kWireBytesPerSecond = 23040.0; // 230400 baud, 10 bits a byte
 inline constexpr int kWireChunk = 16;
 inline constexpr qint64 kStallUs = 2000000;       // nobody reads: the rest of a reply is lost
@@ -52,12 +51,11 @@ void capLog(QList<T> &list)
 }
 
 struct Simulator::Impl {
-    explicit Impl(DeviceModel m) : model(std::move(m)), frameRng(model.seed) {}
+    explicit Impl(DeviceModel m) : device(std::move(m)) {}
 
     // ---- shared, guarded by mu
     mutable std::mutex mu;
-    DeviceModel model;
-    bool iface = false;
+    Device device;
     bool silent = false;
     bool wire = false;
     int latencyMs = 0;
@@ -69,7 +67,6 @@ struct Simulator::Impl {
     QList<QByteArray> requests;
     int lastLineRequest = -1; // request that may still take late line ends
     int hangupCount = 0;
-    QByteArray clock;
     QByteArray rawQueue;
     QString slave;
     QString error;
@@ -107,10 +104,6 @@ struct Simulator::Impl {
     QByteArray buf;
     qint64 lastByteUs = 0;
     qint64 settleUntil = -1;
-    int table = 0;
-    QList<QByteArray> tableData;
-    Rng frameRng;
-    double extreme[4][2] = {{1e9, -1e9}, {1e9, -1e9}, {1e9, -1e9}, {1e9, -1e9}};
 
     qint64 nowUs() const
     {
@@ -131,11 +124,6 @@ struct Simulator::Impl {
     void finishWrite();
     void command(char c);
     void complete(const QByteArray &request, bool isLine);
-    QByteArray reply(const QByteArray &request);
-    QByteArray lineReply(const QByteArray &request);
-    QByteArray uploadReply(const QByteArray &request);
-    QByteArray writeReply(const QByteArray &request);
-    QByteArray frame();
     void send(const QByteArray &whole);
     void writePaced(const QByteArray &bytes, bool pace, int burst, int burstLatency);
     bool writeOut(const char *data, int len);
