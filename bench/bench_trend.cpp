@@ -4,8 +4,8 @@
 // the memory the store takes. An argument names a PNG to save the last
 // hour's picture in.
 #include "benchsupport.h"
-#include "measure/trendfeed.h"
-#include "measure/trendpaint.h"
+#include "trend/trendfeed.h"
+#include "trend/trendpaint.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -80,7 +80,7 @@ TForm1::TForm1()
 
     buildMenu();
     buildMeasurementTab();
-    connectLiveTrend();
+    buildLiveTrendButton();
     menuPage = new MenuPage(XPanel2);
     menuPage->setGeometry(0, 0, 900, 560);
     connect(menuPage->Clearall, &QPushButton::clicked, this, &TForm1::ClearallxClick);

@@ -25,10 +25,8 @@ namespace rq7 {
 
 class Circle;
 class HoverGroup;
-class LiveTrendWindow;
 class MenuPage;
 class MeasurementPoll;
-class TrendFeed;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -55,12 +53,9 @@ public:
     QLabel *Label10 = nullptr;
     QTimer *Timer1 = nullptr;
     MeasurementPoll *poll = nullptr; // runs on Timer1
-    // The live trend: fed by the poll for the program's life; its window is
-    // made when first opened (liveTrend(false) gives null until then).
-    TrendFeed *trendFeed = nullptr;
+    // Opens the live trend, which the program joins to liveTrendWanted.
     QPushButton *LiveTrendButton = nullptr;
-    LiveTrendWindow *liveTrend(bool create = true);
-    void rewordLiveTrend();
+    void rewordLiveTrend(); // the entry and the button
 
     // Menu setup tab.
     MenuPage *menuPage = nullptr;
@@ -142,6 +137,9 @@ public slots:
     // the time of the last reading once it is old (in the language applied).
     void showReadingAge(bool force = false);
 
+signals:
+    void liveTrendWanted();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -149,7 +147,7 @@ private:
     void buildMenu();
     void buildMeasurementTab();
     void buildLoggerTab();
-    void connectLiveTrend();
+    void buildLiveTrendButton();
     void buildDirectoryGrid();
     void resetDisplayWidths();
     void showFrame(const QByteArray &reply);
@@ -167,7 +165,6 @@ private:
     QColor m_liveText, m_liveBackground; // the displays' colours while current
     bool m_displaysOld = false;
     QString m_displayHint;
-    LiveTrendWindow *m_liveTrend = nullptr;
 };
 
 // The display colours for a contrast position 0..255.

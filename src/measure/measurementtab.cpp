@@ -1,6 +1,6 @@
 // The Measurement tab: the five displays with their sensor names, the
-// contrast slider, Process and the circles; the poll's frames shown, and
-// the displays dimmed once their reading is old.
+// contrast slider, Process, the circles and the Live trend button; the
+// poll's frames shown, and the displays dimmed once their reading is old.
 #include "measure/mainwindow.h"
 
 #include "app/circle.h"
@@ -13,8 +13,10 @@
 #include "measure/measframe.h"
 #include "measure/measurementpoll.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 
 namespace rq7 {
@@ -232,6 +234,30 @@ void TForm1::ShapeMouseDown()
         ShowEcho();
         startPoll();
     }
+}
+
+void TForm1::buildLiveTrendButton()
+{
+    // Under the circles, where nothing of the panel moves.
+    LiveTrendButton = new QPushButton(Panel5);
+    LiveTrendButton->setObjectName(QStringLiteral("LiveTrendButton"));
+    LiveTrendButton->setGeometry(3, 298, 84, 20);
+    hoverProcess->addButton(LiveTrendButton);
+    connect(LiveTrendButton, &QPushButton::clicked, this, &TForm1::LiveTrendClick);
+    rewordLiveTrend();
+}
+
+void TForm1::LiveTrendClick()
+{
+    emit liveTrendWanted();
+}
+
+void TForm1::rewordLiveTrend()
+{
+    if (QAction *a = action(QStringLiteral("LiveTrendItem")))
+        a->setText(Msg("LiveTrend"));
+    LiveTrendButton->setText(Msg("LiveTrend"));
+    LiveTrendButton->setToolTip(Msg("LiveTrend"));
 }
 
 } // namespace rq7

@@ -5,6 +5,7 @@
 #include "app/startwindow.h"
 #include "app/windowset.h"
 #include "program/applylanguage.h"
+#include "program/livetrend.h"
 #include "program/valuelabels.h"
 #include "charts/aboutwindow.h"
 #include "charts/currentchartwindow.h"
@@ -43,6 +44,7 @@ void createWindows()
     Windows &w = windowSlots();
     make(w.Form0);
     make(w.Form1);
+    connectLiveTrend(*w.Form1);
     make(w.RSForm);
     make(w.TABLE1Form);
     make(w.MENUForm);

@@ -8,6 +8,7 @@
 #include "link/statusline.h"
 #include "logger/directory.h"
 #include "measure/mainwindow.h"
+#include "program/livetrend.h"
 #include "tables/currenttablewindow.h"
 #include "tables/tablemodel.h"
 #include "tables/transienttablewindow.h"
@@ -186,6 +187,7 @@ void rewordMessageCopies()
     if (w.Form1) {
         w.Form1->showReadingAge();
         w.Form1->rewordLiveTrend();
+        rewordLiveTrendWindow();
     }
     if (w.RSForm)
         w.RSForm->rewordHint();

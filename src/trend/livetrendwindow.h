@@ -1,9 +1,9 @@
 #pragma once
 // The live trend window: the poll's readings of the last minutes as curves,
 // the values under the mouse, and the CSV recording started and stopped
-// here. The feed belongs to the main window, so the store fills and a
+// here. The feed lives for the whole run, so the store fills and a
 // recording goes on while this window is closed.
-#include "measure/trendpaint.h"
+#include "trend/trendpaint.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,16 +1,12 @@
-#include "measure/livetrendwindow.h"
+#include "trend/livetrendwindow.h"
 
 #include "app/hover.h"
 #include "app/messages.h"
 #include "app/plainwindow.h"
 #include "app/prompt.h"
 #include "app/windowpos.h"
-#include "link/comlink.h"
-#include "measure/mainwindow.h"
-#include "measure/measurementpoll.h"
-#include "measure/trendfeed.h"
+#include "trend/trendfeed.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -256,52 +252,6 @@ void LiveTrendWindow::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     m_tick->stop();
     SaveWindowPos(QString::fromLatin1(kPosFile), this);
-}
-
-// The main window's side: the feed for the program's life, fed by the poll's
-// frames alone (no request of its own), and the window made on first use.
-
-void TForm1::connectLiveTrend()
-{
-    trendFeed = new TrendFeed(this);
-    connect(poll, &MeasurementPoll::frameReceived, trendFeed,
-            [feed = trendFeed](const QByteArray &reply) {
-                feed->frame(reply, LiveTrendWindow::clock(), LiveTrendWindow::steadyClock());
-            });
-    connect(&link(), &ComLink::portLost, trendFeed, [feed = trendFeed] { feed->portLost(LiveTrendWindow::clock()); });
-
-    // Under the circles, where nothing of the panel moves.
-    LiveTrendButton = new QPushButton(Panel5);
-    LiveTrendButton->setObjectName(QStringLiteral("LiveTrendButton"));
-    LiveTrendButton->setGeometry(3, 298, 84, 20);
-    hoverProcess->addButton(LiveTrendButton);
-    connect(LiveTrendButton, &QPushButton::clicked, this, &TForm1::LiveTrendClick);
-    rewordLiveTrend();
-}
-
-LiveTrendWindow *TForm1::liveTrend(bool create)
-{
-    if (!m_liveTrend && create)
-        m_liveTrend = new LiveTrendWindow(*trendFeed);
-    return m_liveTrend;
-}
-
-void TForm1::LiveTrendClick()
-{
-    LiveTrendWindow *w = liveTrend();
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-
-void TForm1::rewordLiveTrend()
-{
-    if (QAction *a = action(QStringLiteral("LiveTrendItem")))
-        a->setText(Msg("LiveTrend"));
-    LiveTrendButton->setText(Msg("LiveTrend"));
-    LiveTrendButton->setToolTip(Msg("LiveTrend"));
-    if (m_liveTrend)
-        m_liveTrend->reword();
 }
 
 } // namespace rq7

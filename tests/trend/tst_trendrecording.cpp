@@ -5,9 +5,9 @@
 #include "app/commandline.h"
 #include "app/messages.h"
 #include "app/userfile.h"
-#include "measure/trendfeed.h"
 #include "support/strictmessages.h"
 #include "support/testfiles.h"
+#include "trend/trendfeed.h"
 #include "trendtestsupport.h"
 
 #include <QDir>

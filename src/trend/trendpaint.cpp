@@ -1,4 +1,4 @@
-#include "measure/trendpaint.h"
+#include "trend/trendpaint.h"
 
 #include "charts/currentchart.h"
 #include "charts/roundticks.h"

@@ -7,15 +7,16 @@
 #include "app/messages.h"
 #include "app/workdir.h"
 #include "link/comlink.h"
-#include "measure/livetrendwindow.h"
 #include "measure/mainwindow.h"
 #include "measure/measurementpoll.h"
-#include "measure/trendfeed.h"
 #include "program/applylanguage.h"
+#include "program/livetrend.h"
 #include "sim/simulator.h"
 #include "support/devicefixture.h"
 #include "support/drawncolours.h"
 #include "support/testfiles.h"
+#include "trend/livetrendwindow.h"
+#include "trend/trendfeed.h"
 #include "trendtestsupport.h"
 
 #include <QAction>
@@ -96,10 +97,10 @@ private slots:
         LiveTrendWindow::clock = [this] { return base + clock->now(); };
         LiveTrendWindow::steadyClock = [this] { return clock->now(); };
         f1 = windows().Form1;
-        feed = f1->trendFeed;
+        feed = liveTrendFeed();
         QVERIFY(feed);
-        QVERIFY(!f1->liveTrend(false)); // made when first opened
-        w = f1->liveTrend();
+        QVERIFY(!liveTrendWindow(false)); // made when first opened
+        w = liveTrendWindow();
     }
     void init()
     {
@@ -146,7 +147,7 @@ private slots:
         else
             entry->trigger();
         QVERIFY(w->isVisible());
-        QCOMPARE(f1->liveTrend(), w);
+        QCOMPARE(liveTrendWindow(), w);
         QCOMPARE(w->objectName(), QString("LiveTrend"));
         QVERIFY(f1->Process->isChecked()); // the trend needs the poll
         w->hide();

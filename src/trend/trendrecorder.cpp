@@ -1,4 +1,4 @@
-#include "measure/trendrecorder.h"
+#include "trend/trendrecorder.h"
 
 #include "app/csvtext.h"
 #include "app/messages.h"

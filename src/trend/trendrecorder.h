@@ -3,7 +3,7 @@
 // the file at once, so an unplug or a crash loses at most the line being
 // written. The conventions are those of src/app/csvtext.h, with each time's
 // UTC offset added.
-#include "measure/trendframe.h"
+#include "trend/trendframe.h"
 
 #include <QFile>
 #include <QString>

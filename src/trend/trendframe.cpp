@@ -1,4 +1,4 @@
-#include "measure/trendframe.h"
+#include "trend/trendframe.h"
 
 #include "app/csvtext.h"
 #include "measure/measframe.h"

@@ -8,7 +8,7 @@
 // given to or returned by the store is a wall-clock time: a frame's
 // monotonic time plus the latest frame's wall offset, so a clock step moves
 // the whole past along with it instead of clearing or scrambling it.
-#include "measure/trendframe.h"
+#include "trend/trendframe.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "measure/trendfeed.h"
+#include "trend/trendfeed.h"
 
 namespace rq7 {
 

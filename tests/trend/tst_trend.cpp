@@ -1,9 +1,9 @@
 // The live trend's logic: replies into slots, the ring of frames and its
 // thinning, a clock step, and the drawing: gaps, steady curves, scales.
 #include "charts/currentchart.h"
-#include "measure/trendpaint.h"
-#include "measure/trendstore.h"
 #include "support/strictmessages.h"
+#include "trend/trendpaint.h"
+#include "trend/trendstore.h"
 #include "trendtestsupport.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "measure/trendstore.h"
+#include "trend/trendstore.h"
 
 #include <algorithm>
 

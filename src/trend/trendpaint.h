@@ -2,7 +2,7 @@
 // The live trend's drawing: a clock-time axis, one curve per seen slot in
 // the current data chart's channel colours, each with its own round scale
 // and its unit at its axis; gaps stay gaps.
-#include "measure/trendstore.h"
+#include "trend/trendstore.h"
 
 #include <QFontMetrics>
 #include <QRect>

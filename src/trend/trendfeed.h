@@ -1,8 +1,8 @@
 #pragma once
 // What the live trend window connects the poll to: each reply decoded into
 // the store and, while recording, into the recording.
-#include "measure/trendrecorder.h"
-#include "measure/trendstore.h"
+#include "trend/trendrecorder.h"
+#include "trend/trendstore.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 // What the live trend's tests share: frames of known values, the local time
 // as the recording should write it, and a file's rows as python's csv module
 // reads them.
-#include "measure/trendframe.h"
+#include "trend/trendframe.h"
 
 #include <QDateTime>
 #include <QJsonArray>
