@@ -2,8 +2,9 @@
 # Fails when a source folder includes one above it in the order below, or
 # when the folders include one another in a cycle: every dependency between
 # subsystems points one way, down. A new folder needs its place here.
+# Usage: checkincludes.sh [source folder, src/ by default]
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "${1:-$(dirname "$0")/../src}"
 
 # Lower numbers lie lower; a folder may include only folders below its own.
 declare -A rank=(
@@ -27,7 +28,7 @@ bad=0
 for d in */; do
   d=${d%/}
   if [[ -z ${rank[$d]+set} ]]; then
-    echo "src/$d has no place in the folder order of $0" >&2
+    echo "src/$d has no place in the folder order of checkincludes.sh" >&2
     bad=1
   fi
 done
