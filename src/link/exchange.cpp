@@ -74,6 +74,7 @@ void Exchange::begin()
 {
     m_reader.cancel();
     m_probing = false;
+    m_wrongAnswers = 0;
     m_running = true;
     if (m_silence.stop())
         emit waiting(0); // begun again while a wait was told
@@ -179,13 +180,18 @@ StepResult Exchange::handshake(const char *marker)
     // Before the search, which blanks what it passes over.
     const bool cut = pieceOfMarker(transfer().RxBuffer, m_replyLength, marker);
     if (!replyHas(marker)) {
-        if (!cut)
-            return StepResult::Failed;
         // No wrong device, a cut answer: it may have taken the 'P', and the
-        // next 'P' asks again.
-        g_interfaceMode = true;
-        return StepResult::Wait;
+        // next 'P' asks again. Another answer is asked for once more (the
+        // probe drains first), since the rest of a reply cut earlier may
+        // come just after the 'P': a wrong device answers wrong twice.
+        if (cut || ++m_wrongAnswers < kWrongAnswersMax) {
+            g_interfaceMode = true;
+            return StepResult::Wait;
+        }
+        m_wrongAnswers = 0;
+        return StepResult::Failed;
     }
+    m_wrongAnswers = 0;
     g_interfaceMode = true;
     return StepResult::Done;
 }

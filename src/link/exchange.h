@@ -14,7 +14,7 @@
 //                      | quiet
 //                      v
 //                 send 'P' --> [reply] --none, or a piece of "IFACE#12"--> Wait (the caller repeats)
-//                                 | "IFACE#12" -> Done   | other -> Failed
+//                                 | "IFACE#12" -> Done   | other -> Wait, the second time in a row Failed
 //
 //   request:     send --> [reply, cut] --> Done (reply may be empty)
 //   end:         send 'E', beep --> [reply] --"MEAS"--> Done | else Wait
@@ -99,12 +99,14 @@ private:
     QTimer *m_timer;
     bool m_running = false;
     bool m_probing = false;
+    int m_wrongAnswers = 0; // answers to 'P' in a row that were no piece of the marker
     ReplyReader m_reader;
     std::size_t m_replyLength = 0;
     SilenceClock m_silence;
 };
 
 // Reply limits shared by the interface-mode steps.
+inline constexpr int kWrongAnswersMax = 2;        // other answers to 'P' in a row before the wrong-device box
 inline constexpr std::size_t kReplyMax = 102;  // first byte + one line read
 inline constexpr std::size_t kHeaderCut = 49;   // header and acknowledgement replies
 

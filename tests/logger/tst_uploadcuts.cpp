@@ -281,23 +281,32 @@ private slots:
 
     // The device took the 'P' but its answer was cut inside "IFACE#12" (or
     // the rest of a cut answer comes late): no wrong device, the 'P' is
-    // asked again until a whole answer comes. A
-    // wrong answer is still one: its box, and the device, which may have
-    // taken the 'P', measures again once the poll runs.
+    // asked again until a whole answer comes. An answer of another kind once
+    // (the rest of a block cut earlier, flushed just after the 'P') is asked
+    // again too. A wrong answer twice is another device: its box, and the
+    // device, which may have taken the 'P', measures again once the poll runs.
     void aCutHandshake_data()
     {
         QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("once");
         QTest::addColumn<bool>("wrong");
-        QTest::newRow("cut after IFA") << QByteArray("IFA") << false;
-        QTest::newRow("cut before its last byte") << QByteArray("garbage IFACE#1") << false;
-        QTest::newRow("the rest of a cut answer") << QByteArray("ACE#12\r\n") << false;
-        QTest::newRow("another device") << QByteArray("IFACE#13\r\n") << true;
+        QTest::newRow("cut after IFA") << QByteArray("IFA") << false << false;
+        QTest::newRow("cut before its last byte") << QByteArray("garbage IFACE#1") << false << false;
+        QTest::newRow("the rest of a cut answer") << QByteArray("ACE#12\r\n") << false << false;
+        QTest::newRow("a block's rest once") << QByteArray("8900 36002 166.7 55.4\r\n") << true << false;
+        QTest::newRow("another device") << QByteArray("IFACE#13\r\n") << false << true;
     }
     void aCutHandshake()
     {
         QFETCH(QByteArray, answer);
+        QFETCH(bool, once);
         QFETCH(bool, wrong);
-        sim->setReplyOverride(replyTo("P", answer));
+        auto given = std::make_shared<std::atomic<bool>>(false); // the device calls a copy each time
+        sim->setReplyOverride([=](const QByteArray &r) -> std::optional<QByteArray> {
+            if (!r.startsWith('P') || (once && given->exchange(true)))
+                return std::nullopt;
+            return answer;
+        });
         prompt->answers = {Answer::Ok};
         upload(2);
         const auto handshakes = [this] { return sim->requests().count("P"); };
@@ -307,14 +316,17 @@ private slots:
             run();
             QCOMPARE(prompt->asked.size(), 1);
             QCOMPARE(prompt->asked[0].text, Msg("Msg31"));
-            QCOMPARE(handshakes(), 1);
+            QCOMPARE(handshakes(), kWrongAnswersMax);
         } else {
             QVERIFY(prompt->asked.isEmpty());
-            QCOMPARE(handshakes(), 3);
-            QCOMPARE(state(), UploadState::Handshake);
-            sim->setReplyOverride(nullptr);
+            if (!once) {
+                QCOMPARE(handshakes(), 3);
+                QCOMPARE(state(), UploadState::Handshake);
+                sim->setReplyOverride(nullptr);
+            }
             run();
             QVERIFY(prompt->asked.isEmpty());
+            QCOMPARE(handshakes(), once ? 2 : 4);
             QCOMPARE(fileBytes(file("rq7cfg.tx2")), currentTextOf(recordBlocks()));
         }
         sim->setReplyOverride(nullptr);
