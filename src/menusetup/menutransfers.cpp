@@ -281,6 +281,8 @@ void ClockWrite::start()
 {
     m_leaving = false;
     m_confirmed = false;
+    m_lines = 0;
+    m_inStep = false;
     setState(ClockWriteState::Handshake);
     begin();
 }
@@ -310,10 +312,21 @@ void ClockWrite::step()
         break;
     case ClockWriteState::SendTime: {
         // The time is taken when the line goes out, so the one named is the one sent.
-        if (request([this] { m_sent = clock(); ComWriteLine(clockLine(m_sent) + "\r\n"); }, kClockReplyCut)
+        if (request([this] {
+                m_sent = clock();
+                ++m_lines;
+                ComWriteLine(clockLine(m_sent) + "\r\n");
+            }, kClockReplyCut)
             == StepResult::Pending)
             break;
         if (replyHas("TIMRD")) {
+            // After a repeat, a device that held its answer may send it now,
+            // for an earlier line with an earlier time: one more line, whose
+            // answer comes in step, names the time the device took.
+            if (m_lines > 1 && !m_inStep) {
+                m_inStep = true;
+                break;
+            }
             m_confirmed = true;
             setState(ClockWriteState::Leave);
         }

@@ -19,6 +19,9 @@
 // Clock write:
 //   Handshake(0) -> SendTime(1) --TIMRD--> Leave(2) --MEAS--> Idle
 //                        | else: end, repeating until "MEAS"
+//                        | TIMRD after the line went out more than once: the
+//                        |   line once more, since that TIMRD may answer an
+//                        |   earlier line the device held (another time)
 #include "link/exchange.h"
 #include "link/interfacemode.h"
 
@@ -159,6 +162,8 @@ private:
     bool m_leaving = false;
     QDateTime m_sent; // the time in the line that went out
     bool m_confirmed = false;
+    int m_lines = 0;       // time lines sent in this transfer
+    bool m_inStep = false; // a TIMRD after a repeated line was taken: the next one confirms
 };
 
 } // namespace rq7

@@ -381,6 +381,40 @@ private slots:
         QCOMPARE(page->Namedevice->text(), QString("RQ7100 clock set to 14:03:27 13.12.2026"));
     }
 
+    // The device holds its answer to the first time line (the line cut
+    // after "IFACE#12"), the program sends the line again with a later
+    // time, and the device, let go, sends the held TIMRD for the first: the
+    // page names the time the device took, never a later one it did not.
+    void aHeldAnswerNamesTheTimeTheDeviceTook()
+    {
+        int calls = 0;
+        TMENUForm::clock = [&calls] { return QDateTime(QDate(2026, 12, 13), QTime(14, 3, 27)).addSecs(5 * calls++); };
+        rq7sim::Cut cut;
+        cut.from = "P";
+        cut.afterBytes = QByteArray("IFACE#12\r\n").size();
+        cut.resume = true;
+        sim->armCut(cut);
+        const auto lines = [this] {
+            int n = 0;
+            for (const QByteArray &r : sim->requests())
+                n += r.startsWith('G');
+            return n;
+        };
+        windows().Form1->ButtonTimerWritexClick();
+        for (int n = 0; n < 500 && lines() < 2 && menu->Timer3->isActive(); ++n)
+            run(menu->Timer3, &TMENUForm::Timer3Timer, 10);
+        QCOMPARE(lines(), 2);
+        sim->endCut();
+        run(menu->Timer3, &TMENUForm::Timer3Timer, 5000);
+        TMENUForm::clock = [] { return QDateTime(QDate(2013, 5, 24), QTime(9, 5, 7)); };
+        QVERIFY(!menu->Timer3->isActive());
+        const QByteArray took = sim->clockLine(); // "G14:03:27**  13.12.26"
+        QCOMPARE(page->Namedevice->text(), QString("RQ7100 clock set to %1 %2.20%3")
+                                                .arg(QString::fromLatin1(took.mid(1, 8)), QString::fromLatin1(took.mid(13, 5)),
+                                                     QString::fromLatin1(took.mid(19, 2))));
+        QVERIFY(prompt->asked.isEmpty());
+    }
+
     void handshakes()
     {
         // Two stray bytes before the marker: accepted.
