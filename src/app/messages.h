@@ -15,14 +15,14 @@ struct MessageLabel {
 };
 const MessageLabel *messageLabels(int *count);
 
-// The texts the program shows beyond the design's labels (partial uploads,
+// The texts the program shows beyond the start window's labels (partial uploads,
 // refusals), with their English defaults, in the order of the language
 // file's "Program messages" section. Msg() and setMessageCaption() take
 // their names like any label's.
 inline constexpr int kProgramMessageCount = 78;
 const MessageLabel *programMessages(int *count);
 
-// True for a design label or an added text.
+// True for a start window label or an added text.
 bool isMessageLabel(const QString &name);
 
 // The caption of a message label at this moment; every message box takes its

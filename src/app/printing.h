@@ -37,8 +37,8 @@ PageScale previewScale();
 // A closed outline with the painter's pen: (x1, y1), (x1, y2), (x2, y2),
 // (x2, y1), (x1, y1).
 void DrawFrame(QPainter &p, int x1, int y1, int x2, int y2);
-// The page font ("Ariel", as the design names it) whose character cell is
-// `pixels` high (at least 1): the largest pixel size whose line height
+// The page font ("Ariel", the name the printouts ask for) whose character
+// cell is `pixels` high (at least 1): the largest pixel size whose line height
 // does not exceed it. Drawn without smoothing, as the page is one bit.
 void setPageFont(QPainter &p, int pixels);
 QFont pageFont(int pixels);

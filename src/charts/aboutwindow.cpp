@@ -13,7 +13,7 @@ namespace rq7 {
 
 namespace {
 
-// Our product family name (the design leaves it to us).
+// Our product family name, on the About panel and as its tooltip.
 const char *const kProductFamily = "Hydraulic Service Instruments";
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, bool bold)

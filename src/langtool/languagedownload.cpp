@@ -63,7 +63,7 @@ void LanguageDownload::step()
         return;
     }
     if (!m_midTick) {
-        // A tick of the design: counted, and past 21 without a reply the
+        // One wait for a first byte: counted, and past 21 without a reply the
         // exchange starts over.
         m_midTick = true;
         m_reader.clear();

@@ -15,7 +15,7 @@
 //
 // A waiting state waits for its first byte as long as a blocking read of
 // one byte would (the byte time-out), without holding the event loop; that
-// wait is the design's tick, and ticks without a reply are counted.
+// wait is the download's tick, and ticks without a reply are counted.
 //
 // From the first 'P' until "MEAS" answers the end's 'E', the device counts
 // as in interface mode (Exchange::deviceInInterfaceMode): a download ended

@@ -251,7 +251,7 @@ void ComLink::reset()
     slowSet = false;
 }
 
-// ---- the design's operations ------------------------------------------------
+// ---- the port operations the windows call by name -----------------------------
 
 bool ComHandle() { return link().isOpen(); }
 void ComClose() { link().close(); }

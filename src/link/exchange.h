@@ -47,7 +47,7 @@ public:
     // message box shown from a tick runs an event loop that fires timers.
     bool tick();
     // Stops without a word to the device, and leaves the buttons as the
-    // finish does. What the design's "stop every transfer timer" does.
+    // finish does. What "stop every transfer timer" does to each exchange.
     void stop();
     // Stops; a device left in interface mode is sent 'E' and its reply read.
     void abandon();

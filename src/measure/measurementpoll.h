@@ -8,7 +8,7 @@
 //                              +------ bytes came -------+--> [reply ends] --> Request
 //                                                              frame shown when whole
 //
-// PollPhase is the design's number for the state: 0 sends, 1 and 2 wait.
+// PollPhase is the state's number, as the main window keeps it: 0 sends, 1 and 2 wait.
 // A reply that is no frame (no CR LF, or as long as a read takes) is the
 // rest of an earlier transfer: the input is purged. When the last transfer
 // left the device in interface mode, the requests are 'E' and 'D' in turn

@@ -97,7 +97,7 @@ class TstUsbSerial : public QObject, UploadFixture {
                 o.kept << QString::number(double(v), 'g', 9);
             break;
         }
-        // A 'P' the design sends again because its answer came after a byte
+        // A 'P' the handshake sends again because its answer came after a byte
         // time (a loaded machine can hold the adapter's packet that long) is
         // the same conversation: the data kept must still be the same.
         o.wire = settled(*sim);
